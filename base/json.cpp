@@ -1,0 +1,231 @@
+#include "base/json.h"
+
+#include <charconv>
+#include <cmath>
+#include <set>
+#include <vector>
+
+#include "base/utf.h"
+
+namespace wisp::json {
+namespace {
+
+// Builds the value while parsing so duplicate member names can be refused;
+// nlohmann's own parser keeps the last one silently.
+class StrictBuilder : public nlohmann::json_sax<Value> {
+ public:
+  Value root;
+  std::string error;
+
+  bool null() override { return Put(Value(nullptr)); }
+  bool boolean(bool v) override { return Put(Value(v)); }
+  bool number_integer(number_integer_t v) override { return Put(Value(v)); }
+  bool number_unsigned(number_unsigned_t v) override { return Put(Value(v)); }
+  bool number_float(number_float_t v, const string_t&) override { return Put(Value(v)); }
+  bool string(string_t& v) override { return Put(Value(std::move(v))); }
+  bool binary(binary_t&) override { return Fail("json: binary values are not JSON"); }
+  bool start_object(std::size_t) override {
+    if (!Put(Value::object())) return false;
+    stack_.push_back({Last(), {}});
+    return true;
+  }
+  bool key(string_t& name) override {
+    Frame& top = stack_.back();
+    if (!top.keys.insert(name).second) return Fail("json: duplicate member name " + Quote(name));
+    pending_key_ = name;
+    return true;
+  }
+  bool end_object() override {
+    stack_.pop_back();
+    return true;
+  }
+  bool start_array(std::size_t) override {
+    if (!Put(Value::array())) return false;
+    stack_.push_back({Last(), {}});
+    return true;
+  }
+  bool end_array() override {
+    stack_.pop_back();
+    return true;
+  }
+  bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception& ex) override {
+    if (error.empty()) error = std::string("json: ") + ex.what();
+    return false;
+  }
+
+ private:
+  struct Frame {
+    Value* value;
+    std::set<std::string> keys;
+  };
+
+  bool Fail(std::string text) {
+    error = std::move(text);
+    return false;
+  }
+  bool Put(Value v) {
+    if (stack_.empty()) {
+      root = std::move(v);
+      last_ = &root;
+    } else if (stack_.back().value->is_object()) {
+      last_ = &(*stack_.back().value)[pending_key_];
+      *last_ = std::move(v);
+    } else {
+      stack_.back().value->push_back(std::move(v));
+      last_ = &stack_.back().value->back();
+    }
+    return true;
+  }
+  Value* Last() { return last_; }
+
+  std::vector<Frame> stack_;
+  std::string pending_key_;
+  Value* last_ = nullptr;
+};
+
+constexpr char kHex[] = "0123456789abcdef";
+
+void AppendQuoted(std::string& out, std::string_view raw, bool for_script) {
+  std::string clean = SanitizeUTF8(raw);
+  out += '"';
+  for (size_t i = 0; i < clean.size(); ++i) {
+    unsigned char c = static_cast<unsigned char>(clean[i]);
+    switch (c) {
+      case '"': out += "\\\""; break;
+      case '\\': out += "\\\\"; break;
+      case '\n': out += "\\n"; break;
+      case '\r': out += "\\r"; break;
+      case '\t': out += "\\t"; break;
+      case '\b': out += "\\b"; break;
+      case '\f': out += "\\f"; break;
+      default:
+        if (c < 0x20 || c == 0x7F) {
+          out += "\\u00";
+          out += kHex[c >> 4];
+          out += kHex[c & 0xF];
+        } else if (for_script && c == 0xE2 && i + 2 < clean.size() && static_cast<unsigned char>(clean[i + 1]) == 0x80 &&
+                   (static_cast<unsigned char>(clean[i + 2]) == 0xA8 || static_cast<unsigned char>(clean[i + 2]) == 0xA9)) {
+          out += static_cast<unsigned char>(clean[i + 2]) == 0xA8 ? "\\u2028" : "\\u2029";
+          i += 2;
+        } else {
+          out += static_cast<char>(c);
+        }
+    }
+  }
+  out += '"';
+}
+
+Status AppendValue(std::string& out, const Value& v, bool for_script) {
+  switch (v.type()) {
+    case Value::value_t::null: out += "null"; return {};
+    case Value::value_t::boolean: out += v.get<bool>() ? "true" : "false"; return {};
+    case Value::value_t::number_integer: out += std::to_string(v.get<int64_t>()); return {};
+    case Value::value_t::number_unsigned: out += std::to_string(v.get<uint64_t>()); return {};
+    case Value::value_t::number_float: {
+      double d = v.get<double>();
+      if (!std::isfinite(d)) return Error("json: unsupported value: " + std::string(std::isnan(d) ? "NaN" : d > 0 ? "+Inf" : "-Inf"));
+      out += FormatNumber(d);
+      return {};
+    }
+    case Value::value_t::string: AppendQuoted(out, v.get_ref<const std::string&>(), for_script); return {};
+    case Value::value_t::array: {
+      out += '[';
+      bool first = true;
+      for (const auto& item : v) {
+        if (!first) out += ',';
+        first = false;
+        WISP_TRY(AppendValue(out, item, for_script));
+      }
+      out += ']';
+      return {};
+    }
+    case Value::value_t::object: {
+      out += '{';
+      bool first = true;
+      for (const auto& [name, item] : v.items()) {
+        if (!first) out += ',';
+        first = false;
+        AppendQuoted(out, name, for_script);
+        out += ':';
+        WISP_TRY(AppendValue(out, item, for_script));
+      }
+      out += '}';
+      return {};
+    }
+    case Value::value_t::binary:
+    case Value::value_t::discarded: return Error("json: unsupported value");
+  }
+  return Error("json: unsupported value");
+}
+
+}  // namespace
+
+Result<Value> Parse(std::string_view text) {
+  std::string clean = SanitizeUTF8(text);
+  StrictBuilder builder;
+  bool ok = Value::sax_parse(clean, &builder, nlohmann::detail::input_format_t::json, true);
+  if (!ok) return Error(builder.error.empty() ? std::string("json: invalid JSON") : builder.error, ErrKind::kInvalid);
+  return std::move(builder.root);
+}
+
+Result<std::string> Write(const Value& value) {
+  std::string out;
+  WISP_TRY(AppendValue(out, value, false));
+  return out;
+}
+
+Result<std::string> WriteForScript(const Value& value) {
+  std::string out;
+  WISP_TRY(AppendValue(out, value, true));
+  return out;
+}
+
+std::string Quote(std::string_view text) {
+  std::string out;
+  AppendQuoted(out, text, true);
+  return out;
+}
+
+std::string FormatNumber(double value) {
+  if (value == 0) return "0";  // also -0, as JavaScript prints it
+  // Shortest round-trip digits and the decimal exponent, then JavaScript's layout.
+  char buf[64];
+  auto res = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::scientific);
+  std::string sci(buf, res.ptr);
+  std::string sign;
+  if (sci[0] == '-') {
+    sign = "-";
+    sci.erase(0, 1);
+  }
+  size_t e = sci.find('e');
+  std::string mantissa = sci.substr(0, e);
+  int exponent = std::stoi(sci.substr(e + 1));
+  std::string digits;
+  for (char c : mantissa)
+    if (c != '.') digits += c;
+  int k = static_cast<int>(digits.size());
+  int n = exponent + 1;  // the decimal point sits after n digits
+  std::string out;
+  if (k <= n && n <= 21) {
+    out = digits + std::string(n - k, '0');
+  } else if (0 < n && n <= 21) {
+    out = digits.substr(0, n) + "." + digits.substr(n);
+  } else if (-6 < n && n <= 0) {
+    out = "0." + std::string(-n, '0') + digits;
+  } else {
+    out = digits.substr(0, 1);
+    if (k > 1) out += "." + digits.substr(1);
+    out += "e";
+    out += (n - 1 >= 0 ? "+" : "-");
+    out += std::to_string(std::abs(n - 1));
+  }
+  return sign + out;
+}
+
+const Value* Member(const Value& object, std::string_view name) {
+  if (!object.is_object()) return nullptr;
+  auto it = object.find(std::string(name));
+  return it == object.end() ? nullptr : &*it;
+}
+
+}  // namespace wisp::json

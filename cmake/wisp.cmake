@@ -1,0 +1,84 @@
+# Shared build settings and helpers for every folder.
+
+if(WIN32)
+  set(WISP_WINDOWS ON)
+  add_compile_definitions(UNICODE _UNICODE WIN32_LEAN_AND_MEAN NOMINMAX _WIN32_WINNT=0x0A00)
+  # A statically linked exe imports only system DLLs.
+  add_link_options(-static -municode)
+else()
+  set(WISP_WINDOWS OFF)
+endif()
+
+add_compile_options(-Wall -Wextra -Wno-unused-parameter)
+
+if(WISP_SANITIZE)
+  add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
+  add_link_options(-fsanitize=address,undefined)
+endif()
+if(WISP_TSAN)
+  add_compile_options(-fsanitize=thread -fno-omit-frame-pointer)
+  add_link_options(-fsanitize=thread)
+endif()
+
+# Third-party headers that live in /usr/include reach the cross build through a
+# private folder of links, never through /usr/include itself (glibc headers there).
+set(WISP_THIRD_PARTY_INCLUDE ${CMAKE_BINARY_DIR}/third_party_include)
+file(MAKE_DIRECTORY ${WISP_THIRD_PARTY_INCLUDE})
+if(NOT EXISTS ${WISP_THIRD_PARTY_INCLUDE}/nlohmann)
+  file(CREATE_LINK /usr/include/nlohmann ${WISP_THIRD_PARTY_INCLUDE}/nlohmann SYMBOLIC)
+endif()
+add_library(wisp_third_party INTERFACE)
+target_include_directories(wisp_third_party SYSTEM INTERFACE ${WISP_THIRD_PARTY_INCLUDE})
+
+# zlib: the system library on Linux; Debian's static mingw build on Windows
+# (FindZLIB would pick the import library and the exe would need zlib1.dll).
+if(WISP_WINDOWS)
+  find_path(WISP_ZLIB_INCLUDE zlib.h PATHS /usr/x86_64-w64-mingw32/include NO_DEFAULT_PATH REQUIRED)
+  find_file(WISP_ZLIB_STATIC libz.a PATHS /usr/x86_64-w64-mingw32/lib NO_DEFAULT_PATH REQUIRED)
+  add_library(wisp_zlib STATIC IMPORTED)
+  set_target_properties(wisp_zlib PROPERTIES IMPORTED_LOCATION ${WISP_ZLIB_STATIC}
+                                             INTERFACE_INCLUDE_DIRECTORIES ${WISP_ZLIB_INCLUDE})
+else()
+  find_package(ZLIB REQUIRED)
+  add_library(wisp_zlib INTERFACE)
+  target_link_libraries(wisp_zlib INTERFACE ZLIB::ZLIB)
+endif()
+
+# GoogleTest: the packaged library natively, built from Debian's sources for mingw.
+if(WISP_WINDOWS)
+  set(gtest_force_shared_crt OFF CACHE BOOL "" FORCE)
+  set(BUILD_GMOCK ON CACHE BOOL "" FORCE)
+  set(INSTALL_GTEST OFF CACHE BOOL "" FORCE)
+  add_subdirectory(/usr/src/googletest ${CMAKE_BINARY_DIR}/googletest EXCLUDE_FROM_ALL)
+  add_library(wisp_gtest INTERFACE)
+  target_link_libraries(wisp_gtest INTERFACE gmock gtest)
+  add_library(wisp_gtest_main INTERFACE)
+  target_link_libraries(wisp_gtest_main INTERFACE gmock gtest gtest_main)
+else()
+  find_package(GTest REQUIRED)
+  add_library(wisp_gtest INTERFACE)
+  target_link_libraries(wisp_gtest INTERFACE GTest::gtest GTest::gmock)
+  add_library(wisp_gtest_main INTERFACE)
+  target_link_libraries(wisp_gtest_main INTERFACE GTest::gtest GTest::gmock GTest::gtest_main)
+  if(WISP_BENCH)
+    find_package(benchmark REQUIRED)
+  endif()
+endif()
+
+# wisp_test(NAME LABELS l1 l2 SOURCES ... LIBS ...)
+# One gtest executable per folder. Under the windows preset ctest runs it through
+# Wine (CMAKE_CROSSCOMPILING_EMULATOR) and the test is labelled "wine" too.
+function(wisp_test name)
+  cmake_parse_arguments(T "" "TIMEOUT" "LABELS;SOURCES;LIBS" ${ARGN})
+  add_executable(${name} ${T_SOURCES})
+  target_link_libraries(${name} PRIVATE ${T_LIBS} wisp_gtest_main)
+  set(labels ${T_LABELS})
+  if(WISP_WINDOWS)
+    list(APPEND labels wine)
+  endif()
+  if(NOT T_TIMEOUT)
+    set(T_TIMEOUT 300)
+  endif()
+  add_test(NAME ${name} COMMAND ${name})
+  set_tests_properties(${name} PROPERTIES LABELS "${labels}" TIMEOUT ${T_TIMEOUT})
+endfunction()

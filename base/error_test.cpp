@@ -65,3 +65,19 @@ TEST(GoQuote, Table) {
 
 }  // namespace
 }  // namespace wisp
+
+#include "base/task.h"
+
+namespace wisp {
+namespace {
+TEST(Task, HoldsMoveOnlyCallables) {
+  auto owned = std::make_unique<int>(41);
+  int seen = 0;
+  Task t([p = std::move(owned), &seen] { seen = *p + 1; });
+  Task moved = std::move(t);
+  EXPECT_FALSE(static_cast<bool>(t));
+  moved();
+  EXPECT_EQ(seen, 42);
+}
+}  // namespace
+}  // namespace wisp

@@ -4,7 +4,7 @@ if(WIN32)
   set(WISP_WINDOWS ON)
   add_compile_definitions(UNICODE _UNICODE WIN32_LEAN_AND_MEAN NOMINMAX _WIN32_WINNT=0x0A00)
   # A statically linked exe imports only system DLLs.
-  add_link_options(-static -municode)
+  add_link_options(-static)
 else()
   set(WISP_WINDOWS OFF)
 endif()
@@ -81,4 +81,12 @@ function(wisp_test name)
   endif()
   add_test(NAME ${name} COMMAND ${name})
   set_tests_properties(${name} PROPERTIES LABELS "${labels}" TIMEOUT ${T_TIMEOUT})
+endfunction()
+
+# A program whose entry point is wmain (UTF-16 arguments, never the ANSI code
+# page) on Windows. Test executables keep gtest's main.
+function(wisp_unicode_entry target)
+  if(WISP_WINDOWS)
+    target_link_options(${target} PRIVATE -municode)
+  endif()
 endfunction()

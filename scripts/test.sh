@@ -1,0 +1,55 @@
+#!/usr/bin/env bash
+# Builds every preset and runs every test: the unit tests natively, under ASan+UBSan
+# and ThreadSanitizer, the portable ones as Windows programs under Wine, the
+# script tests under PowerShell 7, the end-to-end tests of real pages under Xvfb,
+# a short fuzzing run, and the check that Windows programs import only system DLLs.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+scripts/setup.sh
+export PATH="$PATH:$HOME/.dotnet/tools"
+export WINEPREFIX="${WINEPREFIX:-$HOME/.wine-wisp}"
+jobs="${WISP_JOBS:-2}"
+failed=()
+
+step() { echo; echo "=== $*"; }
+run_ctest() {  # preset, extra ctest args...
+  local preset=$1; shift
+  if ! ctest --test-dir "build/$preset" --output-on-failure --no-tests=error -j "$jobs" "$@"; then
+    failed+=("ctest $preset")
+  fi
+}
+
+step "linux: build and test"
+cmake --preset linux >/dev/null
+cmake --build build/linux -j "$jobs"
+run_ctest linux
+
+step "sanitize (ASan + UBSan): build and test"
+cmake --preset sanitize >/dev/null
+cmake --build build/sanitize -j "$jobs"
+ASAN_OPTIONS=detect_leaks=1 run_ctest sanitize -LE 'e2e|page|pwsh|fuzz'
+
+step "tsan: build and test the core"
+cmake --preset tsan >/dev/null
+cmake --build build/tsan -j "$jobs"
+TSAN_OPTIONS=halt_on_error=1 run_ctest tsan -L 'core|bridge'
+
+step "windows: cross build and test under Wine"
+archive="$PWD/build/linux/installer/payload/patch.zip"
+cmake --preset windows -DWISP_PAYLOAD_ARCHIVE="$archive" >/dev/null
+cmake --build build/windows -j "$jobs"
+WINEDEBUG=-all run_ctest windows -j 1
+timeout 60 wineserver -k 2>/dev/null || true
+scripts/check-imports.sh build/windows || failed+=("windows imports")
+
+step "fuzz: libFuzzer targets, briefly"
+cmake --preset fuzz >/dev/null
+cmake --build build/fuzz -j "$jobs"
+run_ctest fuzz -L fuzz
+
+echo
+if [ ${#failed[@]} -gt 0 ]; then
+  echo "FAILED: ${failed[*]}"
+  exit 1
+fi
+echo "all test runs passed"

@@ -32,17 +32,6 @@ bool Fits32(uint64_t v) { return v < kZip64Marker32; }
 
 }  // namespace
 
-uint32_t Crc32(std::string_view bytes) {
-  uLong crc = crc32(0L, Z_NULL, 0);
-  // zlib takes uInt lengths; feed large inputs in pieces.
-  while (!bytes.empty()) {
-    size_t n = std::min<size_t>(bytes.size(), 1u << 30);
-    crc = crc32(crc, reinterpret_cast<const Bytef*>(bytes.data()), static_cast<uInt>(n));
-    bytes.remove_prefix(n);
-  }
-  return static_cast<uint32_t>(crc);
-}
-
 Result<std::string> DeflateRaw(std::string_view bytes, int level) {
   z_stream z{};
   // Negative window bits: raw Deflate, no zlib header or trailer (what zip stores).

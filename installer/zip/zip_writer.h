@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "base/result.h"
+#include "installer/zip/zip_crc.h"
 #include "installer/zip/zip_format.h"
 
 namespace wisp::zip {
@@ -94,8 +95,5 @@ class ZipWriter {
 
 // Raw Deflate of `bytes` at `level` (what a zip entry of method 8 holds).
 Result<std::string> DeflateRaw(std::string_view bytes, int level = 9);
-
-// CRC-32 (the zip/zlib polynomial) of `bytes`.
-uint32_t Crc32(std::string_view bytes);
 
 }  // namespace wisp::zip

@@ -1,0 +1,158 @@
+#include "gtk/gtk_backend.h"
+
+#include <sys/syscall.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <cstring>
+
+#include <gtk/gtk.h>
+
+#include "gtk/backend_impl.h"
+#include "gtk/native_window.h"
+
+namespace wisp::gtk {
+
+namespace {
+
+// The scheme every app page is served from.
+constexpr char kAppScheme[] = "wisp";
+// A Step with nothing pending waits at most this long for the native loop.
+constexpr guint kStepWaitMs = 500;
+// A Step drains what is pending but stops after this many dispatches, so that a
+// source that is always ready cannot keep it from returning.
+constexpr int kStepMaxDispatches = 64;
+
+}  // namespace
+
+std::unique_ptr<platform::Backend> NewBackend() { return std::make_unique<GtkBackend>(); }
+
+GtkBackend::GtkBackend() = default;
+
+GtkBackend::~GtkBackend() {
+  if (loop_) g_main_loop_unref(loop_);
+}
+
+bool GtkBackend::IsMainThread() {
+  // The process's first thread is the one whose thread id is the process id.
+  return static_cast<pid_t>(syscall(SYS_gettid)) == getpid();
+}
+
+Status GtkBackend::Init(platform::AppHandler* handler, const platform::AppOptions& options) {
+  handler_ = handler;
+  if (!options.Name.empty()) g_set_application_name(options.Name.c_str());
+  if (!gtk_init_check(nullptr, nullptr)) return Error("wisp: cannot open the display");
+  loop_ = g_main_loop_new(nullptr, FALSE);
+
+  context_ = webkit_web_context_get_default();
+  const char* automation = std::getenv("WISP_AUTOMATION");
+  automation_ = automation && std::strcmp(automation, "1") == 0;
+  if (automation_) {
+    webkit_web_context_set_automation_allowed(context_, TRUE);
+    g_signal_connect(context_, "automation-started", G_CALLBACK(OnAutomationStarted), this);
+  }
+  RegisterScheme(kAppScheme);
+  return {};
+}
+
+void GtkBackend::RegisterScheme(const std::string& scheme) {
+  if (!context_ || !schemes_.insert(scheme).second) return;
+  webkit_web_context_register_uri_scheme(context_, scheme.c_str(), OnSchemeRequest, this, nullptr);
+  WebKitSecurityManager* security = webkit_web_context_get_security_manager(context_);
+  webkit_security_manager_register_uri_scheme_as_secure(security, scheme.c_str());
+}
+
+void GtkBackend::OnSchemeRequest(WebKitURISchemeRequest* request, gpointer) {
+  NativeWindow* window = NativeWindow::OfView(webkit_uri_scheme_request_get_web_view(request));
+  if (!window) {
+    GError* error = g_error_new_literal(G_IO_ERROR, G_IO_ERROR_NOT_FOUND, "no window for this request");
+    webkit_uri_scheme_request_finish_error(request, error);
+    g_error_free(error);
+    return;
+  }
+  window->HandleSchemeRequest(request);
+}
+
+void GtkBackend::OnAutomationStarted(WebKitWebContext*, WebKitAutomationSession* session, gpointer self) {
+  WebKitApplicationInfo* info = webkit_application_info_new();
+  webkit_application_info_set_name(info, g_get_prgname() ? g_get_prgname() : "wisp");
+  webkit_automation_session_set_application_info(session, info);
+  webkit_application_info_unref(info);
+  g_signal_connect(session, "create-web-view", G_CALLBACK(OnCreateWebView), self);
+}
+
+WebKitWebView* GtkBackend::OnCreateWebView(WebKitAutomationSession*, gpointer) {
+  // The client drives the windows the program opens itself: hand it the newest
+  // one. A program with no window yet gives the client nothing to drive.
+  return NativeWindow::NewestAutomatedView();
+}
+
+Result<std::shared_ptr<platform::Window>> GtkBackend::NewWindow(const platform::WindowOptions& options,
+                                                                std::shared_ptr<platform::WindowHandler> handler) {
+  if (!context_) return Error("wisp: the backend is not initialised");
+  if (options.Surface) return Unsupported();
+  for (const std::string& scheme : options.Schemes) RegisterScheme(scheme);
+  return std::shared_ptr<platform::Window>(NativeWindow::Create(*this, options, std::move(handler)));
+}
+
+gboolean GtkBackend::OnReady(gpointer self) {
+  auto* backend = static_cast<GtkBackend*>(self);
+  if (backend->handler_) backend->handler_->Ready();
+  return G_SOURCE_REMOVE;
+}
+
+Status GtkBackend::Run() {
+  if (!loop_) return Error("wisp: the backend is not initialised");
+  if (quit_requested_) return {};
+  // Ready comes from inside the running loop, before anything posted later.
+  g_idle_add_full(G_PRIORITY_HIGH_IDLE, OnReady, this, nullptr);
+  g_main_loop_run(loop_);
+  return {};
+}
+
+void GtkBackend::Quit() {
+  // Kept even when met inside a Step: the loop's flag is only read by Run.
+  quit_requested_ = true;
+  if (loop_) g_main_loop_quit(loop_);
+}
+
+gboolean GtkBackend::OnDispatch(gpointer self) {
+  auto* backend = static_cast<GtkBackend*>(self);
+  // Cleared before the dispatch, so a post made while it runs signals again.
+  backend->dispatch_pending_.store(false);
+  if (backend->handler_) backend->handler_->Dispatch();
+  return G_SOURCE_REMOVE;
+}
+
+void GtkBackend::Signal() {
+  // One pending dispatch at a time: a burst of posts costs one idle source.
+  if (dispatch_pending_.exchange(true)) return;
+  g_idle_add_full(G_PRIORITY_DEFAULT, OnDispatch, this, nullptr);  // wakes the context
+}
+
+void GtkBackend::Step() {
+  GMainContext* context = g_main_context_default();
+  if (!g_main_context_pending(context)) {
+    // Wait for one event, a Wake, or the time limit, whichever comes first.
+    struct Limit {
+      guint id = 0;
+    } limit;
+    limit.id = g_timeout_add(kStepWaitMs, [](gpointer data) -> gboolean {
+      static_cast<Limit*>(data)->id = 0;
+      return G_SOURCE_REMOVE;
+    }, &limit);
+    g_main_context_iteration(context, TRUE);
+    if (limit.id != 0) g_source_remove(limit.id);
+  }
+  for (int i = 0; i < kStepMaxDispatches && g_main_context_pending(context); ++i) {
+    g_main_context_iteration(context, FALSE);
+  }
+}
+
+void GtkBackend::Wake() {
+  // Makes a blocked poll return; a wake-up that comes first is kept by the
+  // context's wake-up descriptor until the next poll.
+  g_main_context_wakeup(g_main_context_default());
+}
+
+}  // namespace wisp::gtk

@@ -1,0 +1,150 @@
+#pragma once
+// One native window: a GtkWindow holding one WebKitWebView that shows the page.
+//
+// Created hidden; frameless, size limits, resizability, centring, background
+// colour and title come from the options. The view runs the options' user
+// scripts at document start (main frame only unless a script asks for all
+// frames), delivers the page runtime's messages from the script message handler
+// "wisp", and hands app-scheme and registered-scheme requests to the handler.
+// Operations the contract has but this backend cannot do answer zero values or
+// the unsupported error (BaseWindow).
+//
+// UI thread only. After `Closed` has been reported every operation is a no-op.
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <gtk/gtk.h>
+#include <webkit2/webkit2.h>
+
+#include "platform/base_window.h"
+
+namespace wisp::gtk {
+
+class GtkBackend;
+
+class NativeWindow final : public platform::BaseWindow, public std::enable_shared_from_this<NativeWindow> {
+ public:
+  static std::shared_ptr<NativeWindow> Create(GtkBackend& backend, const platform::WindowOptions& options,
+                                              std::shared_ptr<platform::WindowHandler> handler);
+  ~NativeWindow() override;
+
+  // The open window showing `view`, or none.
+  static NativeWindow* OfView(WebKitWebView* view);
+  // The most recently created open window's view, for an automation client.
+  static WebKitWebView* NewestAutomatedView();
+
+  void HandleSchemeRequest(WebKitURISchemeRequest* request);
+
+  // Page.
+  void CallAsyncFunction(const std::string& script,
+                         std::function<void(std::string, std::optional<Error>)> done) override;
+  bool CanGoBack() override;
+  bool CanGoForward() override;
+  void Eval(const std::string& script) override;
+  void GoBack() override;
+  void GoForward() override;
+  bool IsLoading() override;
+  void LoadHTML(const std::string& html, const std::string& base_url) override;
+  void LoadURL(const std::string& url) override;
+  void Reload(bool ignore_cache) override;
+  void SetUserAgent(const std::string& user_agent) override;
+  void SetUserScripts(const std::vector<platform::UserScript>& scripts) override;
+  void SetZoom(double zoom) override;
+  void StopLoading() override;
+  std::string URL() override;
+  std::string UserAgent() override;
+  uintptr_t WebViewHandle() override;
+  double Zoom() override;
+
+  // Window.
+  platform::Rect Bounds() override;
+  void Center() override;
+  void Close() override;
+  platform::Rect ContentBounds() override;
+  void Focus() override;
+  uintptr_t Handle() override;
+  void Hide() override;
+  bool IsClosable() override { return closable_; }
+  bool IsFocused() override;
+  bool IsFullScreen() override { return full_screen_; }
+  bool IsMaximizable() override { return maximizable_; }
+  bool IsMaximized() override { return maximized_; }
+  bool IsMinimizable() override { return minimizable_; }
+  bool IsMinimized() override { return minimized_; }
+  bool IsMovable() override { return movable_; }
+  bool IsResizable() override;
+  bool IsVisible() override;
+  void Maximize() override;
+  void Minimize() override;
+  double Opacity() override;
+  void Restore() override;
+  void SetBackgroundColor(platform::Color color) override;
+  void SetBounds(platform::Rect bounds) override;
+  void SetClosable(bool on) override { closable_ = on; }
+  void SetContentBounds(platform::Rect bounds) override;
+  void SetFullScreen(bool on) override;
+  void SetMaximizable(bool on) override { maximizable_ = on; }
+  void SetMaximumSize(platform::Size size) override;
+  void SetMinimizable(bool on) override { minimizable_ = on; }
+  void SetMinimumSize(platform::Size size) override;
+  void SetMovable(bool on) override { movable_ = on; }
+  void SetOpacity(double opacity) override;
+  void SetResizable(bool on) override;
+  void SetTitle(const std::string& title) override;
+  void Show() override;
+  void ShowInactive() override;
+  void StartDrag() override;
+  std::string Title() override;
+  platform::TitleBar TitleBar() override;
+  void TitleBarDoubleClicked() override;
+  void Unmaximize() override;
+
+ private:
+  NativeWindow(GtkBackend& backend, const platform::WindowOptions& options,
+               std::shared_ptr<platform::WindowHandler> handler);
+  void Build(const platform::WindowOptions& options);
+  void ApplySizeLimits();
+  void InstallScripts(const std::vector<platform::UserScript>& scripts);
+  void Teardown();
+
+  // GTK and WebKit signal handlers; `self` is this window.
+  static gboolean OnDelete(GtkWidget*, GdkEvent*, gpointer self);
+  static void OnDestroy(GtkWidget*, gpointer self);
+  static gboolean OnWindowState(GtkWidget*, GdkEventWindowState* event, gpointer self);
+  static gboolean OnConfigure(GtkWidget*, GdkEventConfigure* event, gpointer self);
+  static gboolean OnFocusIn(GtkWidget*, GdkEvent*, gpointer self);
+  static gboolean OnFocusOut(GtkWidget*, GdkEvent*, gpointer self);
+  static gboolean OnButtonPress(GtkWidget*, GdkEventButton* event, gpointer self);
+  static void OnScriptMessage(WebKitUserContentManager*, WebKitJavascriptResult* result, gpointer self);
+  static gboolean OnDecidePolicy(WebKitWebView*, WebKitPolicyDecision* decision, WebKitPolicyDecisionType type,
+                                 gpointer self);
+  static void OnLoadChanged(WebKitWebView*, WebKitLoadEvent event, gpointer self);
+  static gboolean OnLoadFailed(WebKitWebView*, WebKitLoadEvent, gchar* uri, GError* error, gpointer self);
+  static void OnTitle(GObject*, GParamSpec*, gpointer self);
+  static void OnZoom(GObject*, GParamSpec*, gpointer self);
+  static void OnProcessTerminated(WebKitWebView*, WebKitWebProcessTerminationReason reason, gpointer self);
+  static GtkWidget* OnCreate(WebKitWebView*, WebKitNavigationAction* action, gpointer self);
+  static void OnClosedByPage(WebKitWebView*, gpointer self);
+  static gboolean OnPermission(WebKitWebView*, WebKitPermissionRequest* request, gpointer self);
+  static gboolean OnContextMenu(WebKitWebView*, WebKitContextMenu*, GdkEvent*, WebKitHitTestResult*, gpointer self);
+
+  GtkBackend& backend_;
+  std::shared_ptr<platform::WindowHandler> handler_;
+  GtkWidget* window_ = nullptr;
+  WebKitWebView* view_ = nullptr;
+  WebKitUserContentManager* content_ = nullptr;
+  GdkEvent* last_press_ = nullptr;  // the view's latest button press, for StartDrag
+  bool closed_ = false;
+  bool failed_load_ = false;
+  bool dev_tools_ = false;
+  bool closable_ = true, maximizable_ = true, minimizable_ = true, movable_ = true;
+  bool maximized_ = false, minimized_ = false, full_screen_ = false;
+  platform::Size min_size_, max_size_;
+  platform::Rect last_frame_{};
+  uint64_t serial_ = 0;  // creation order, for automation
+};
+
+}  // namespace wisp::gtk

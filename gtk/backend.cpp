@@ -5,6 +5,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <set>
 
 #include <gtk/gtk.h>
 
@@ -56,7 +57,10 @@ Status GtkBackend::Init(platform::AppHandler* handler, const platform::AppOption
 }
 
 void GtkBackend::RegisterScheme(const std::string& scheme) {
-  if (!context_ || !schemes_.insert(scheme).second) return;
+  // The web context is the process's one default context, which outlives any
+  // backend object: a scheme is registered with it once per process.
+  static auto* registered = new std::set<std::string>();
+  if (!context_ || !registered->insert(scheme).second) return;
   webkit_web_context_register_uri_scheme(context_, scheme.c_str(), OnSchemeRequest, this, nullptr);
   WebKitSecurityManager* security = webkit_web_context_get_security_manager(context_);
   webkit_security_manager_register_uri_scheme_as_secure(security, scheme.c_str());

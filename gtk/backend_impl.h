@@ -55,7 +55,6 @@ class GtkBackend final : public platform::BaseBackend {
   bool quit_requested_ = false;
   bool automation_ = false;
   std::atomic<bool> dispatch_pending_{false};
-  std::set<std::string> schemes_;
 
   GtkAppController app_;
   GtkScreen screen_;

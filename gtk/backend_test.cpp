@@ -1,0 +1,301 @@
+// The GTK backend against a real X server (run under Xvfb by ctest): the loop
+// conformance suite, and one window at a time showing pages served through the
+// app scheme by a recording handler.
+
+#include <gtest/gtest.h>
+#include <gtk/gtk.h>
+
+#include <chrono>
+#include <functional>
+#include <map>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "gtk/gtk_backend.h"
+#include "gtk/services.h"
+#include "platform/base_window.h"
+#include "testing/loop_conformance.h"
+
+namespace wisp::gtk {
+namespace {
+
+static const bool kRegistered = wisp::testing::RegisterLoopConformance("GtkLoop", [] { return NewBackend(); });
+
+TEST(GtkServices, TagOfLocale) {
+  struct Case {
+    const char* locale;
+    const char* tag;
+  } cases[] = {{"zh_TW.UTF-8", "zh-TW"}, {"zh_CN", "zh-CN"}, {"sr_RS@latin", "sr-RS"},
+               {"en", "en"},            {"C", ""},           {"POSIX", ""},
+               {"C.UTF-8", ""}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.locale);
+    EXPECT_EQ(TagOfLocale(c.locale), c.tag);
+  }
+}
+
+class NullAppHandler final : public platform::AppHandler {
+ public:
+  void Activated(bool) override {}
+  void DidBecomeActive() override {}
+  void DidResignActive() override {}
+  void Dispatch() override {}
+  void DisplaysChanged() override {}
+  void HotkeyBound(int64_t, const std::string&) override {}
+  void HotkeyPressed(int64_t) override {}
+  void LocaleChanged() override {}
+  void MediaCommand(platform::MediaCommand, platform::Duration) override {}
+  void MemoryWarning() override {}
+  void MenuItemClicked(int64_t) override {}
+  void NetworkChanged(platform::NetworkStatus) override {}
+  void NotificationClicked(const std::string&) override {}
+  void OpenFiles(const std::vector<std::string>&) override {}
+  void OpenURLs(const std::vector<std::string>&) override {}
+  void PowerEvent(const std::string&) override {}
+  bool QuitRequested() override { return true; }
+  void Ready() override {}
+  void Terminating() override {}
+  void ThemeChanged() override {}
+};
+
+// Serves a small site from a map of paths and records what the window reports.
+class Recorder final : public platform::BaseWindowHandler {
+ public:
+  struct Page {
+    int64_t status = 200;
+    std::string type = "text/html; charset=utf-8";
+    std::string body;
+    platform::Header extra;
+    bool stream_from_worker = false;
+  };
+
+  std::map<std::string, Page> site;
+  std::vector<std::string> messages;
+  std::vector<std::string> events;
+  int closed = 0;
+  bool allow_close = true;
+  int should_close_asked = 0;
+
+  void SchemeRequest(platform::SchemeRequest request) override {
+    std::string path = request.URL.substr(request.URL.find('/', std::string("wisp://").size()));
+    events.push_back("request " + path);
+    auto it = site.find(path);
+    Page page = it == site.end() ? Page{404, "text/plain", "not found", {}, false} : it->second;
+    platform::Header header = page.extra;
+    header["Content-Type"] = {page.type};
+    request.Responder->Respond(page.status, header);
+    auto* writer = dynamic_cast<platform::SchemeBodyWriter*>(request.Responder.get());
+    if (page.stream_from_worker && writer) {
+      // As the core's serving task does: body bytes from another thread.
+      std::thread([responder = request.Responder, writer, body = page.body] {
+        for (size_t i = 0; i < body.size(); i += 65536) {
+          if (!writer->WriteBody(std::string_view(body).substr(i, 65536)).ok()) break;
+        }
+        g_idle_add_full(G_PRIORITY_DEFAULT, [](gpointer data) -> gboolean {
+          auto* r = static_cast<std::shared_ptr<platform::SchemeResponder>*>(data);
+          (*r)->Finish();
+          delete r;
+          return G_SOURCE_REMOVE;
+        }, new std::shared_ptr<platform::SchemeResponder>(responder), nullptr);
+      }).detach();
+      return;
+    }
+    request.Responder->Write(page.body);
+    request.Responder->Finish();
+  }
+  void Message(const std::string& text) override { messages.push_back(text); }
+  void NavigationCommitted(const std::string& url) override { events.push_back("committed " + url); }
+  void TitleChanged(const std::string& title) override {
+    if (!title.empty()) events.push_back("title " + title);
+  }
+  void LoadFinished() override { events.push_back("finished"); }
+  bool ShouldClose() override {
+    ++should_close_asked;
+    return allow_close;
+  }
+  void Closed() override { ++closed; }
+};
+
+class GtkWindowTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    backend_ = NewBackend();
+    auto status = backend_->Init(&app_handler_, platform::AppOptions{"wisp-gtk-test", "regular", "", false});
+    ASSERT_TRUE(status.ok()) << status.Err().Text();
+    recorder_ = std::make_shared<Recorder>();
+  }
+
+  std::shared_ptr<platform::Window> Open(std::vector<platform::UserScript> scripts = {}) {
+    platform::WindowOptions options;
+    options.Title = "test";
+    options.Width = 320;
+    options.Height = 240;
+    options.Frameless = true;
+    options.Closable = options.Movable = options.Minimizable = true;
+    options.Focusable = true;
+    options.Zoom = 1;
+    options.UserScripts = std::move(scripts);
+    auto window = backend_->NewWindow(options, recorder_);
+    EXPECT_TRUE(window.ok());
+    return window.ok() ? window.Value() : nullptr;
+  }
+
+  // Steps the loop until `done` holds; fails the test after a generous bound
+  // (a guard against hangs, not a measure of speed).
+  bool StepUntil(const std::function<bool()>& done) {
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (!done()) {
+      if (std::chrono::steady_clock::now() > deadline) return false;
+      backend_->Step();
+    }
+    return true;
+  }
+
+  NullAppHandler app_handler_;
+  std::unique_ptr<platform::Backend> backend_;
+  std::shared_ptr<Recorder> recorder_;
+};
+
+constexpr char kPost[] = "window.webkit.messageHandlers.wisp.postMessage";
+
+TEST_F(GtkWindowTest, ServesThePageRunsScriptsFirstAndDeliversMessagesInOrder) {
+  recorder_->site["/"] = {200, "text/html; charset=utf-8",
+                          std::string("<!doctype html><title>Hello</title><script src=\"app.js\"></script>"),
+                          {}, false};
+  recorder_->site["/app.js"] = {200, "text/javascript",
+                                std::string(kPost) + "('first ' + window.__early);" + kPost + "('second');",
+                                {}, false};
+  auto window = Open({{"window.__early = 'yes';", false, false}});
+  ASSERT_TRUE(window);
+  EXPECT_FALSE(window->IsVisible());  // created hidden
+  window->LoadURL("wisp://localhost/");
+  ASSERT_TRUE(StepUntil([&] { return recorder_->messages.size() >= 2; }));
+  EXPECT_EQ(recorder_->messages, (std::vector<std::string>{"first yes", "second"}));
+  ASSERT_TRUE(StepUntil([&] {
+    return std::find(recorder_->events.begin(), recorder_->events.end(), "finished") != recorder_->events.end();
+  }));
+  EXPECT_NE(std::find(recorder_->events.begin(), recorder_->events.end(), "committed wisp://localhost/"),
+            recorder_->events.end());
+  EXPECT_NE(std::find(recorder_->events.begin(), recorder_->events.end(), "title Hello"), recorder_->events.end());
+  window->Close();
+}
+
+TEST_F(GtkWindowTest, StatusHeadersAndStreamedBodiesReachFetch) {
+  std::string big(3 * 1024 * 1024 + 17, 'x');
+  recorder_->site["/"] = {200, "text/html", "<!doctype html><script src=\"t.js\"></script>", {}, false};
+  recorder_->site["/gone"] = {410, "text/plain", "gone", {{"X-Wisp-Test", {"kept"}}}, false};
+  recorder_->site["/big"] = {200, "application/octet-stream", big, {}, true};
+  recorder_->site["/t.js"] = {200, "text/javascript",
+                              std::string("(async () => {"
+                                          "const a = await fetch('/gone');"
+                                          "const b = await fetch('/big');"
+                                          "const n = (await b.arrayBuffer()).byteLength;") +
+                                  kPost + "([a.status, a.headers.get('X-Wisp-Test'), await a.text(), n].join(' '));"
+                                  "})();",
+                              {}, false};
+  auto window = Open();
+  window->LoadURL("wisp://localhost/");
+  ASSERT_TRUE(StepUntil([&] { return !recorder_->messages.empty(); }));
+  EXPECT_EQ(recorder_->messages[0], "410 kept gone " + std::to_string(big.size()));
+  window->Close();
+}
+
+TEST_F(GtkWindowTest, UserScriptsReachTheTopFrameOnly) {
+  recorder_->site["/"] = {200, "text/html",
+                          "<!doctype html><iframe src=\"/frame\"></iframe><script src=\"top.js\"></script>", {}, false};
+  recorder_->site["/top.js"] = {200, "text/javascript", std::string(kPost) + "('top ' + typeof window.__mark);", {},
+                                false};
+  recorder_->site["/frame"] = {200, "text/html", "<!doctype html><script src=\"frame.js\"></script>", {}, false};
+  recorder_->site["/frame.js"] = {200, "text/javascript", std::string(kPost) + "('frame ' + typeof window.__mark);",
+                                  {}, false};
+  auto window = Open({{"window.__mark = 1;", false, false}});
+  window->LoadURL("wisp://localhost/");
+  ASSERT_TRUE(StepUntil([&] { return recorder_->messages.size() >= 2; }));
+  std::sort(recorder_->messages.begin(), recorder_->messages.end());
+  EXPECT_EQ(recorder_->messages, (std::vector<std::string>{"frame undefined", "top number"}));
+  window->Close();
+}
+
+TEST_F(GtkWindowTest, CallAsyncFunctionAnswersTextOrTheScriptError) {
+  recorder_->site["/"] = {200, "text/html", "<!doctype html><p>x</p>", {}, false};
+  auto window = Open();
+  window->LoadURL("wisp://localhost/");
+  ASSERT_TRUE(StepUntil([&] { return !recorder_->events.empty() && recorder_->events.back() == "finished"; }));
+
+  struct Case {
+    const char* body;
+    const char* want;  // the text, or the start of the error
+    bool error;
+  } cases[] = {
+      {"await null; return JSON.stringify({a: 1 + 1});", "{\"a\":2}", false},
+      {"return 5;", "", false},  // not a text: empty
+      {"throw new Error('boom');", "boom", true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.body);
+    bool got = false;
+    std::string text;
+    std::optional<Error> err;
+    window->CallAsyncFunction(c.body, [&](std::string t, std::optional<Error> e) {
+      got = true;
+      text = std::move(t);
+      err = std::move(e);
+    });
+    ASSERT_TRUE(StepUntil([&] { return got; }));
+    if (c.error) {
+      ASSERT_TRUE(err.has_value());
+      EXPECT_NE(err->Text().find(c.want), std::string::npos) << err->Text();
+    } else {
+      EXPECT_FALSE(err.has_value());
+      EXPECT_EQ(text, c.want);
+    }
+  }
+  window->Close();
+}
+
+TEST_F(GtkWindowTest, CloseVetoKeepsTheWindowUntilAllowed) {
+  recorder_->site["/"] = {200, "text/html", "<!doctype html><p>x</p>", {}, false};
+  auto window = Open();
+  window->LoadURL("wisp://localhost/");
+  window->Show();
+  ASSERT_TRUE(StepUntil([&] { return window->IsVisible(); }));
+  auto* gtk_window = GTK_WINDOW(reinterpret_cast<GtkWidget*>(window->Handle()));
+
+  recorder_->allow_close = false;
+  gtk_window_close(gtk_window);  // as the window manager's close button does
+  ASSERT_TRUE(StepUntil([&] { return recorder_->should_close_asked == 1; }));
+  EXPECT_EQ(recorder_->closed, 0);
+  EXPECT_TRUE(window->IsVisible());
+
+  recorder_->allow_close = true;
+  gtk_window_close(gtk_window);
+  ASSERT_TRUE(StepUntil([&] { return recorder_->closed > 0; }));
+  EXPECT_EQ(recorder_->should_close_asked, 2);
+  EXPECT_EQ(recorder_->closed, 1);
+  EXPECT_FALSE(window->IsVisible());  // a closed window answers zero values
+  window->Close();                    // and ignores the core's late close
+  EXPECT_EQ(recorder_->closed, 1);
+}
+
+TEST_F(GtkWindowTest, CloseByTheCoreReportsClosedOnceBeforeReturning) {
+  auto window = Open();
+  recorder_->allow_close = false;  // Close does not ask
+  window->Close();
+  EXPECT_EQ(recorder_->closed, 1);
+  EXPECT_EQ(recorder_->should_close_asked, 0);
+  window->Close();
+  EXPECT_EQ(recorder_->closed, 1);
+}
+
+TEST(GtkShell, OpenExternalReportsARefusal) {
+  // No handler is registered for this scheme on a bare test machine.
+  auto backend = NewBackend();
+  auto status = backend->Shell().OpenExternal("wisp-no-such-scheme://x");
+  ASSERT_FALSE(status.ok());
+  EXPECT_EQ(status.Err().Text().rfind("wisp: cannot open \"wisp-no-such-scheme://x\": ", 0), 0u)
+      << status.Err().Text();
+}
+
+}  // namespace
+}  // namespace wisp::gtk

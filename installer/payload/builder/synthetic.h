@@ -25,7 +25,7 @@ namespace wisp::payload {
 
 enum class GameState {
   kUnpatched,  // as the store installs build 26789631
-  kEarlier,    // patched by an earlier release (its assemblies and runtime)
+  kEarlier,    // patched by an earlier release: its assemblies, runtime and backup folder
 };
 
 inline constexpr int64_t kSampleBuild = 26789631;

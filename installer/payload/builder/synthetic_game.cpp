@@ -247,10 +247,14 @@ Status WriteDemoGame(const fs::path& dir, GameState state) {
   WISP_TRY(WriteFileBytes(data / "data.unity3d", SyntheticDataFile()));
   for (auto name : kAssemblies) WISP_TRY(WriteFileBytes(managed / std::string(name), SyntheticAssembly(name, revision)));
   std::error_code ec;
-  if (state == GameState::kEarlier)
+  if (state == GameState::kEarlier) {
+    // The earlier release kept the unpatched assemblies in its backup folder.
     WISP_TRY(WriteFileBytes(managed / std::string(kRuntimeName), SyntheticRuntime(2)));
-  else
+    fs::path backup = dir / fs::path(u8"Pello-简繁汉化") / ("backup-" + std::to_string(kSampleBuild));
+    for (auto name : kAssemblies) WISP_TRY(WriteFileBytes(backup / std::string(name), SyntheticAssembly(name, 0)));
+  } else {
     fs::remove(managed / std::string(kRuntimeName), ec);
+  }
   return {};
 }
 

@@ -1,0 +1,194 @@
+#pragma once
+// Bridge: one window's end of the page conversation.
+//
+// It owns the window's message secret, checks and routes every page message
+// (calls leave at once for a worker thread of their own), keeps the calls that
+// the page may cancel, and batches everything bound for the page into one
+// `__wisp.receive([...])` evaluation per UI-thread task. Events wait until the
+// page reports "dom-ready"; replies never wait. It also evaluates page script
+// with a result.
+//
+// The window reaches it through a BridgeHost it implements: the UI-thread queue,
+// the web view, and the window's reactions to page messages. The bridge holds
+// the host weakly, so a call that outlives its window finds nothing to answer.
+//
+// Threads: HandleMessage, Flush and ResetPage on the UI thread (where the web
+// view delivers messages); SendEvent, SetTrusted and Eval from any thread.
+// This header does not bring in the JSON layer.
+
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "base/context.h"
+#include "base/result.h"
+#include "base/task.h"
+
+namespace wisp {
+
+class ServiceRegistry;
+class Bridge;
+
+// Keys of the values every call context carries: the calling window, its page,
+// and the window commands of the internal "wisp:window" service.
+const void* CallerKey();
+const void* PageKey();
+const void* WindowCommandsKey();
+
+// What a right click was on, as the page tells it.
+struct ContextMenuTarget {
+  double x = 0, y = 0;
+  bool editable = false;
+  std::string selection, link, link_text, image, media;
+};
+
+class BridgeHost {
+ public:
+  virtual ~BridgeHost() = default;
+
+  // The UI-thread queue; false when it no longer accepts tasks. Any thread.
+  virtual bool Post(Task task) = 0;
+  virtual bool IsMainThread() const = 0;
+  // The window still has its native window (and web view).
+  virtual bool HasWebView() const = 0;
+  // The window shows native content instead of a page: nothing is ever sent.
+  virtual bool ShowsContent() const { return false; }
+  // Evaluates script in the page, without a result. UI thread.
+  virtual void EvalScript(const std::string& script) = 0;
+
+  // Reactions to page messages. UI thread.
+  virtual void StartDrag() {}
+  virtual void TitleBarDoubleClicked() {}
+  virtual void EscapePressed() {}
+  virtual void ContextMenu(const ContextMenuTarget& target) {}
+  virtual void FilesDropped(double x, double y) {}
+  virtual void ThemeColor(const std::string& value) {}
+  virtual void ContentSize(double w, double h, double sw, double sh) {}
+  virtual void ChannelAck(int64_t channel, const std::string& token, int64_t seq) {}
+  virtual void ChannelClose(int64_t channel, const std::string& token) {}
+  // At "dom-ready", after the held events moved out: send the title-bar, locale
+  // and (when inactive) window-active events through `bridge`.
+  virtual void SendReadyEvents(Bridge& bridge) {}
+  // After the flush of "dom-ready"; `first` only the first time for this window.
+  virtual void DOMReady(bool first) {}
+
+  // Evaluation with a result (see Bridge::Eval).
+  virtual bool LoopStopped() const { return false; }
+  // Runs `action` on the UI thread and waits; false when it could not run.
+  virtual bool RunOnMain(Task action) = 0;
+  // Calls an async function body in the page; `done` gets its JSON text or the
+  // engine's error, on the UI thread.
+  virtual void CallAsyncFunction(const std::string& body, std::function<void(Result<std::string>)> done) = 0;
+  // Runs `fn` when the window closes; the returned function unregisters it.
+  virtual std::function<void()> OnClosed(std::function<void()> fn) = 0;
+  // Lets a UI-thread waiter process native events for a bounded time, and
+  // wakes such a waiter early. Only called on / for the UI thread.
+  virtual void Step() {}
+  virtual void Wake() {}
+};
+
+// One message bound for the page: the JSON text up to the value, the value's
+// own JSON (made once, never copied again), and the closing text.
+struct OutMessage {
+  std::string head;
+  std::string value;
+  std::string_view tail = "}";
+};
+
+OutMessage EncodeEvent(std::string_view name, std::string payload_json);
+// `value_json` is the JSON of the result; on failure the error's text is sent.
+OutMessage EncodeReply(int64_t id, std::string_view token, const Result<std::string>& value_json);
+
+struct BridgeOptions {
+  int64_t window_id = 0;
+  bool untrusted = false;  // pages opened as untrusted: no calls, no drags, small messages only
+  ServiceRegistry* registry = nullptr;  // the process-wide one when null
+};
+
+class Bridge : public std::enable_shared_from_this<Bridge> {
+ public:
+  static constexpr size_t kMaxHeld = 1024;
+  static constexpr size_t kMaxCancels = 1024;
+  static constexpr size_t kUntrustedMessageLimit = 4096;
+  static constexpr size_t kSecretLength = 26;
+
+  // Makes the window's secret; fails only when the system's random source does.
+  static Result<std::shared_ptr<Bridge>> Create(std::weak_ptr<BridgeHost> host, BridgeOptions options);
+
+  const std::string& Secret() const { return secret_; }
+  int64_t WindowID() const { return options_.window_id; }
+  bool Untrusted() const { return options_.untrusted; }
+
+  // Whether the current page's origin may call native methods (decided on
+  // every navigation). Any thread.
+  void SetTrusted(bool trusted);
+  bool Trusted() const;
+
+  // A new page: a fresh page context carrying `caller`, `page` and the window
+  // commands, the previous one cancelled, the call tables emptied, and
+  // "dom-ready" awaited again.
+  void ResetPage(std::shared_ptr<void> caller, std::shared_ptr<void> page, std::shared_ptr<void> window_commands);
+  ContextPtr PageContext() const;
+
+  // One text message from the page. UI thread.
+  void HandleMessage(std::string_view text);
+
+  // Queues an event (held until "dom-ready" when `hold`). Any thread.
+  void SendEvent(std::string_view name, std::string payload_json, bool hold = true);
+  void Enqueue(bool hold, OutMessage message);
+  // Sends everything queued as one script. UI thread.
+  void Flush();
+
+  // Evaluates `script` in the page and gives the JSON of its value. Any thread
+  // but must not block the UI thread's own task that would deliver the answer.
+  Result<std::string> Eval(const ContextPtr& ctx, std::string script);
+
+  // Call bookkeeping for cancellation (exposed for the window and for tests).
+  void AddCancel(int64_t id, const std::string& token, CancelFunc cancel);
+  void RemoveCancel(int64_t id, const std::string& token);
+  void CancelCall(int64_t id, const std::string& token);
+  size_t EarlyCancelCount() const;
+
+  // Decodes one call message (the secret already removed), runs it and queues
+  // the reply. Runs on the thread it is called on.
+  void HandleCall(const ContextPtr& page_ctx, std::string_view message, bool trusted);
+
+ private:
+  Bridge(std::weak_ptr<BridgeHost> host, BridgeOptions options, std::string secret);
+  void SpawnCall(ContextPtr page_ctx, std::string message, bool trusted);
+  void HandlePageMessage(std::string_view json_text);
+  void DOMReadyReceived();
+  Result<std::string> AwaitEval(const std::shared_ptr<struct EvalWait>& wait);
+
+  const std::weak_ptr<BridgeHost> host_;
+  const BridgeOptions options_;
+  ServiceRegistry& registry_;
+  const std::string secret_;
+
+  mutable std::mutex mu_;  // the window lock of the call bookkeeping; also guards trusted_
+  bool trusted_ = false;
+  ContextPtr page_ctx_;
+  CancelFunc page_cancel_;
+  struct CancelEntry {
+    std::string token;
+    CancelFunc cancel;  // empty: the call has finished
+  };
+  std::unordered_map<int64_t, CancelEntry> cancels_;
+  std::deque<int64_t> ran_;
+  std::unordered_map<int64_t, std::string> canceled_early_;
+
+  std::mutex out_mu_;
+  std::vector<OutMessage> outbox_;
+  bool flushing_ = false;
+  std::deque<OutMessage> held_;
+  bool dom_ready_ = false;
+  bool ready_shown_ = false;  // UI thread
+};
+
+}  // namespace wisp

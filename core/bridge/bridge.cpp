@@ -14,7 +14,9 @@ const char kCallerKey = 0;
 const char kPageKey = 0;
 const char kWindowCommandsKey = 0;
 
-constexpr std::string_view kCallPrefix = R"({"t":"call",")";
+// Calls skip the general decoding: they are most of the traffic.
+constexpr std::string_view kCallPrefix = R"({"t":"call",)";
+static_assert(kCallPrefix.size() == 12);
 
 // The fields a page message may carry; each kind uses a few.
 struct PageMessage {

@@ -201,6 +201,7 @@ class Application {
   std::condition_variable timer_cv_;
   bool timer_cancel_ = false;
   std::thread timer_;
+  std::thread cleanup_;
 
   Listeners<> on_ready_;
   Listeners<> on_window_all_closed_;

@@ -1,0 +1,35 @@
+#pragma once
+// The process's own arguments and executable path, read from the operating
+// system (UTF-8 on every platform: Windows reads the wide command line), and the
+// framework's login marker, which the program never sees.
+//
+// Any thread.
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace wisp {
+
+inline constexpr std::string_view kLoginMarker = "--wisp-opened-at-login";
+
+// Removes the first login marker found after the program path; true when one was there.
+bool StripLoginMarker(std::vector<std::string>& args);
+
+// The arguments the process was started with, program path first.
+std::vector<std::string> ProcessArgs();
+// The path of the running executable file.
+std::string ExecutablePath();
+// The current working folder.
+std::string WorkingFolder();
+
+}  // namespace wisp
+
+namespace wisp {
+
+// The application name derived from the executable's path: its base name without
+// a trailing ".exe" (matched case-sensitively, and only when the name is longer
+// than 3 characters); "Wisp" when nothing is left.
+std::string NameFromExecutable(const std::string& exe);
+
+}  // namespace wisp

@@ -1,0 +1,94 @@
+#pragma once
+// An in-process backend for tests. Its native loop is a message queue on a
+// condition variable, run by the thread that created the backend (the UI thread):
+//
+// - `Signal` keeps an atomic pending flag and queues one dispatch message while
+//   the flag is clear; the flag is cleared just before `Dispatch` is called.
+// - `Run` queues readiness to itself before entering the loop, so `Ready` comes
+//   once, from inside the running loop; it returns after `Quit` once the current
+//   message has been handled.
+// - `Step` waits at most 500 ms for a message, then handles every pending one; a
+//   `Wake` (any thread) cuts the wait short; a quit request is left for `Run`.
+//
+// Tests may queue native events (`PostNative`) that run on the UI thread as if
+// the platform had sent them, and make `Init` fail.
+
+#include <atomic>
+#include <condition_variable>
+#include <deque>
+#include <functional>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <thread>
+
+#include "platform/base_backend.h"
+
+namespace wisp::testing {
+
+class FakeBackend : public platform::BaseBackend {
+ public:
+  FakeBackend();
+  ~FakeBackend() override;
+
+  Status Init(platform::AppHandler* handler, const platform::AppOptions& options) override;
+  bool IsMainThread() override;
+  std::string Name() override { return "fake"; }
+  wisp::Status Run() override;
+  void Quit() override;
+  void Signal() override;
+  void Step() override;
+  void Wake() override;
+
+  // Test controls. Any thread unless noted.
+  void FailInit(Error err);
+  void FailRun(Error err);
+  // Runs `event` on the UI thread from the native loop (Run or Step).
+  void PostNative(std::function<void()> event);
+  // Handles every pending message on the calling (UI) thread without Run,
+  // including messages queued meanwhile, until none is left.
+  void RunUntilIdle();
+
+  platform::AppHandler* Handler() const { return handler_; }
+  platform::AppOptions Options() const;
+  bool Initialized() const { return initialized_; }
+  int SignalCalls() const { return signal_calls_.load(); }
+  int DispatchMessagesPosted() const { return dispatch_posted_.load(); }
+  int DispatchCalls() const { return dispatch_calls_.load(); }
+  int ReadyCalls() const { return ready_calls_.load(); }
+  int QuitCalls() const { return quit_calls_.load(); }
+  int StepCalls() const { return step_calls_.load(); }
+  bool InRun() const { return in_run_.load(); }
+
+ private:
+  enum class Kind { kDispatch, kWake, kReady, kEvent };
+  struct Message {
+    Kind kind;
+    std::function<void()> event;
+  };
+  void Push(Message message);
+  void Handle(Message& message);
+
+  std::thread::id main_thread_;
+  platform::AppHandler* handler_ = nullptr;
+  bool initialized_ = false;
+  std::optional<Error> init_error_;
+  std::optional<Error> run_error_;
+
+  mutable std::mutex mu_;
+  std::condition_variable cv_;
+  std::deque<Message> messages_;
+  bool quit_ = false;
+  platform::AppOptions options_;
+
+  std::atomic<bool> dispatch_pending_{false};
+  std::atomic<bool> in_run_{false};
+  std::atomic<int> signal_calls_{0};
+  std::atomic<int> dispatch_posted_{0};
+  std::atomic<int> dispatch_calls_{0};
+  std::atomic<int> ready_calls_{0};
+  std::atomic<int> quit_calls_{0};
+  std::atomic<int> step_calls_{0};
+};
+
+}  // namespace wisp::testing

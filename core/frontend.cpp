@@ -1,0 +1,150 @@
+#include "core/frontend.h"
+
+#include <atomic>
+#include <cstdlib>
+#include <mutex>
+#include <optional>
+
+#include "core/file_server.h"
+#include "core/file_server_internal.h"
+
+namespace wisp {
+namespace {
+
+std::atomic<int> g_dev_override{-1};
+std::mutex g_frontend_mu;
+std::optional<FileTree> g_frontend;
+
+std::string Env(const char* name) {
+  const char* v = std::getenv(name);
+  return v ? v : "";
+}
+
+std::string Lower(std::string_view s) {
+  std::string out(s);
+  for (char& c : out)
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  return out;
+}
+
+// RFC 3986 5.2.4.
+std::string RemoveDotSegments(const std::string& path) {
+  if (path.empty()) return path;
+  std::string cleaned = internal::CleanPath(path);
+  // CleanPath drops a trailing slash that the reference meant.
+  bool trailing = path.back() == '/' || (path.size() >= 2 && path.compare(path.size() - 2, 2, "/.") == 0) ||
+                  (path.size() >= 3 && path.compare(path.size() - 3, 3, "/..") == 0);
+  if (trailing && cleaned != "/") cleaned += "/";
+  return cleaned;
+}
+
+}  // namespace
+
+bool IsDevelopmentBuild() {
+#if defined(WISP_DEVELOPMENT_BUILD) && !defined(WISP_PRODUCTION_BUILD)
+  return true;
+#else
+  return false;
+#endif
+}
+
+bool DevelopmentMode() {
+  int o = g_dev_override.load();
+  if (o >= 0) return o == 1;
+  return IsDevelopmentBuild() && Env("WISP_ENV") != "production";
+}
+
+void SetDevelopmentModeForTesting(int mode) { g_dev_override = mode; }
+
+void SetFrontend(FileTree tree) {
+  std::lock_guard lock(g_frontend_mu);
+  g_frontend = std::move(tree);
+}
+
+void ClearFrontendForTesting() {
+  std::lock_guard lock(g_frontend_mu);
+  g_frontend.reset();
+}
+
+std::string DevURL() { return DevelopmentMode() ? Env("WISP_DEV_URL") : ""; }
+
+bool IsDevOrigin(std::string_view origin) {
+  std::string dev = DevURL();
+  if (dev.empty()) return false;
+  auto u = ParseURL(dev);
+  if (!u.ok()) return false;
+  return Lower(u->scheme + "://" + u->host) == Lower(origin);
+}
+
+URL ResolveReference(const URL& base, const URL& ref) {
+  URL out = ref;
+  if (!ref.scheme.empty()) {
+    out.path = RemoveDotSegments(ref.path);
+    return out;
+  }
+  out.scheme = base.scheme;
+  if (!ref.host.empty() || ref.user) {
+    out.path = RemoveDotSegments(ref.path);
+    return out;
+  }
+  out.user = base.user;
+  out.host = base.host;
+  out.omit_host = base.omit_host;
+  out.raw_path.clear();
+  if (ref.path.empty() && ref.opaque.empty()) {
+    out.path = base.path;
+    out.raw_path = base.raw_path;
+    if (ref.raw_query.empty() && !ref.force_query) out.raw_query = base.raw_query;
+  } else if (!ref.path.empty() && ref.path.front() == '/') {
+    out.path = RemoveDotSegments(ref.path);
+  } else {
+    std::string dir = base.path;
+    size_t slash = dir.rfind('/');
+    dir = slash == std::string::npos ? "/" : dir.substr(0, slash + 1);
+    if (!base.host.empty() && dir.empty()) dir = "/";
+    out.path = RemoveDotSegments(dir + ref.path);
+  }
+  return out;
+}
+
+Result<std::string> ResolveURL(std::string_view url) {
+  auto u = ParseURL(url);
+  if (!u.ok()) return u.Err();
+  if (!u->scheme.empty()) return std::string(url);
+  std::string base_text = DevURL();
+  if (base_text.empty()) base_text = std::string(kAppBaseURL);
+  auto base = ParseURL(base_text);
+  if (!base.ok()) return base.Err();
+  return ResolveReference(*base, *u).String();
+}
+
+void NoFrontend(ResponseWriter& w, const HttpRequest&) {
+  static constexpr std::string_view kPage =
+      "<!doctype html>\n"
+      "<html><head><meta charset=\"utf-8\"><title>No frontend</title></head>\n"
+      "<body style=\"font-family:sans-serif\">\n"
+      "<h1>No frontend</h1>\n"
+      "<p>This app has no front end yet. Run it with <code>wisp dev</code>, which loads\n"
+      "<code>devUrl</code> from wisp.config.ts, or build it with <code>wisp build</code>, which\n"
+      "embeds <code>frontendDist</code>.</p>\n"
+      "</body></html>\n";
+  HeaderSet(w.Header(), "Content-Type", "text/html; charset=utf-8");
+  w.WriteHeader(404);
+  (void)w.Write(kPage);
+}
+
+HttpHandler FrontendHandler() {
+  std::optional<FileTree> tree;
+  {
+    std::lock_guard lock(g_frontend_mu);
+    tree = g_frontend;
+  }
+  if (tree) return FileServer(EmbeddedSource(std::move(*tree)));
+  if (DevelopmentMode()) {
+    std::string dist = Env("WISP_FRONTEND_DIST");
+    if (!dist.empty()) return FileServer(FolderSource(dist));
+  }
+  return NoFrontend;
+}
+
+}  // namespace wisp

@@ -22,7 +22,6 @@ $ManagedFolderName = 'Managed'
 $RuntimeName = 'PelloLocalization.dll'
 $LivePatchFolderName = 'Pello-简繁汉化'
 $AssemblyNames = 'Assembly-CSharp.dll|Unity.TextMeshPro.dll'
-$MaxOutputSize = 16777216
 $TempExtension = '.pellotmp'
 $RollbackExtension = '.pellorollback'
 
@@ -122,7 +121,8 @@ function Remove-Temporaries {
 function Remove-StaleTemporaries([string]$Folder) {
     if (-not [IO.Directory]::Exists($Folder)) { return }
     foreach ($path in [IO.Directory]::GetFiles($Folder)) {
-        if ([IO.Path]::GetFileName($path) -match '^[0-9a-f]{32}\.pellotmp$') {
+        if ([IO.Path]::GetExtension($path) -eq $TempExtension -and
+            [IO.Path]::GetFileNameWithoutExtension($path) -match '^[0-9a-f]{32}$') {
             try { [IO.File]::Delete($path) } catch { }
         }
     }
@@ -167,7 +167,8 @@ function Expand-Delta([string]$SourcePath, [string]$DeltaPath, [string]$OutputPa
         $magic = $reader.ReadBytes(4)
         if ($magic.Length -ne 4 -or [Text.Encoding]::ASCII.GetString($magic) -cne 'PLD1') { throw 'Invalid patch header.' }
         $size = $reader.ReadInt32()
-        if ($size -lt 1 -or $size -gt $MaxOutputSize) { throw 'Invalid output size.' }
+        # At most 16 MiB: the largest game assembly the format is meant for.
+        if ($size -lt 1 -or $size -gt 16777216) { throw 'Invalid output size.' }
         $output = New-Object IO.FileStream($OutputPath, [IO.FileMode]::CreateNew, [IO.FileAccess]::Write, [IO.FileShare]::None)
         try {
             $buffer = New-Object byte[] 65536
@@ -200,7 +201,7 @@ function Expand-Delta([string]$SourcePath, [string]$DeltaPath, [string]$OutputPa
 }
 
 function New-Operation([string]$Path, $Source) {
-    return New-Object PSObject -Property @{ Path = $Path; Source = $Source; Rollback = $null; Existed = $false }
+    return New-Object PSObject -Property @{ Path = $Path; Source = $Source; Rollback = $null; Existed = $false; Staged = $null }
 }
 
 # Applies one planned change. The operation is remembered before anything moves,
@@ -213,6 +214,7 @@ function Invoke-Operation($Operation, [string]$ManagedFolder) {
     $script:Applied.Add($Operation)
     if ($null -ne $Operation.Source) {
         $staged = New-Temporary $ManagedFolder
+        $Operation.Staged = $staged
         [IO.File]::Copy($Operation.Source, $staged)
         if ($Operation.Existed) {
             [IO.File]::Replace($staged, $Operation.Path, $Operation.Rollback, $true)
@@ -232,12 +234,15 @@ function Undo-Operation($Operation, [string]$ManagedFolder) {
     # No rollback file: the old content never left its place.
     if (-not [IO.File]::Exists($Operation.Rollback)) { return }
     if ([IO.File]::Exists($Operation.Path)) {
+        if ($null -ne $Operation.Staged -and [IO.File]::Exists($Operation.Staged)) {
+            # The staged file never reached the target, so the target still
+            # holds the old content and the rollback name is a spare copy (or a
+            # second link to the same file) that a replace left half-way.
+            [IO.File]::Delete($Operation.Rollback)
+            return
+        }
         $unwanted = New-Temporary $ManagedFolder
         [IO.File]::Replace($Operation.Rollback, $Operation.Path, $unwanted, $true)
-        # A replace that stopped after linking the old content to the rollback
-        # name leaves two names for one file; renaming one onto the other then
-        # changes nothing, so the spare name is removed here.
-        if ([IO.File]::Exists($Operation.Rollback)) { [IO.File]::Delete($Operation.Rollback) }
     } else {
         [IO.File]::Move($Operation.Rollback, $Operation.Path)
     }

@@ -4,6 +4,7 @@
 
 Set-StrictMode -Version Latest
 $ErrorActionPreference = 'Stop'
+Import-Module (Join-Path $PSScriptRoot 'Check.psm1')
 
 $script:ScriptUnderTest = [IO.Path]::GetFullPath((Join-Path $PSScriptRoot '../gui-install.ps1'))
 $script:AssemblyNames = @('Assembly-CSharp.dll', 'Unity.TextMeshPro.dll')
@@ -157,9 +158,11 @@ function Read-Manifest([string]$Folder) {
     Get-Content -Raw (Join-Path $Folder 'payload/manifest.json') | ConvertFrom-Json -AsHashtable
 }
 
-# Rewrites gui-files.json with the digests of the files now in the payload.
-function Update-AssetList([string]$Folder) {
-    $names = (Get-ReleaseFiles 1).Keys + @('payload/manifest.json')
+# Rewrites gui-files.json with the digests of the files now in the payload;
+# -Names lists only those assets (fewer file operations per run).
+function Update-AssetList([string]$Folder, [string[]]$Names) {
+    if (-not $Names) { $Names = (Get-ReleaseFiles 1).Keys + @('payload/manifest.json') }
+    $names = $Names
     $list = @($names | ForEach-Object { [ordered]@{ name = $_; hash = Get-FileDigest (Join-Path $Folder $_) } })
     [IO.File]::WriteAllText((Join-Path $Folder 'gui-files.json'), (ConvertTo-Json $list -Depth 3), [Text.UTF8Encoding]::new($false))
 }
@@ -197,7 +200,7 @@ function Get-SnapshotDifference($Before, $After) {
         if (-not $After.Contains($k)) { $diff += "missing $k" } elseif ($After[$k] -ne $Before[$k]) { $diff += "changed $k" }
     }
     foreach ($k in $After.Keys) { if (-not $Before.Contains($k)) { $diff += "added $k" } }
-    return , $diff
+    return $diff
 }
 
 function Get-Leftovers([string]$Folder) {
@@ -224,6 +227,54 @@ function Invoke-Installer {
     if (-not $p.WaitForExit(120000)) { $p.Kill($true); throw 'install script did not finish in 120 s' }
     $p.WaitForExit()
     [pscustomobject]@{ Exit = $p.ExitCode; Out = $outTask.Result; Err = $errTask.Result; Pid = $p.Id }
+}
+
+# What the game folder must look like after each outcome.
+$live = 'Pello-简繁汉化'
+$backupDir = "$live/backup-26789631"
+$managed = 'PelloRezozaze_Data/Managed'
+
+function Assert-Installed($Game, $Payload, [int]$Release, [switch]$AllowRollbackFiles) {
+    foreach ($name in $script:AssemblyNames) {
+        Assert-Equal (Get-Digest (Get-TargetAssembly $name $Release)) (Get-FileDigest (Join-Path $Game "$managed/$name")) "patched $name"
+        Assert-Equal (Get-Digest (Get-SourceAssembly $name)) (Get-FileDigest (Join-Path $Game "$backupDir/$name")) "backup of $name"
+    }
+    Assert-Equal (Get-FileDigest (Join-Path $Payload 'payload/PelloLocalization.dll')) (Get-FileDigest (Join-Path $Game "$managed/PelloLocalization.dll")) 'runtime'
+    foreach ($asset in Get-AssetNames $Payload) {
+        Assert-Equal (Get-FileDigest (Join-Path $Payload $asset)) (Get-FileDigest (Join-Path $Game "$live/$asset")) "asset $asset"
+    }
+    Assert-Empty (Get-Leftovers $Game | Where-Object { -not ($AllowRollbackFiles -and $_.EndsWith('.pellorollback')) }) 'left behind'
+}
+
+function Assert-Unpatched($Game, [switch]$AllowRollbackFiles) {
+    foreach ($name in $script:AssemblyNames) {
+        Assert-Equal (Get-Digest (Get-SourceAssembly $name)) (Get-FileDigest (Join-Path $Game "$managed/$name")) "unpatched $name"
+    }
+    Assert-True (-not (Test-Path -LiteralPath (Join-Path $Game "$managed/PelloLocalization.dll"))) 'runtime still present'
+    Assert-Empty (Get-Leftovers $Game | Where-Object { -not ($AllowRollbackFiles -and $_.EndsWith('.pellorollback')) }) 'left behind'
+}
+
+# Every file as it was, except backup copies of unpatched assemblies that the
+# planning step may have added (they are the player's originals).
+function Assert-Unchanged($Before, $Game) {
+    $after = Get-Snapshot $Game
+    $diff = @(Get-SnapshotDifference $Before $after | Where-Object {
+            $added = [regex]::Match($_, "^added $([regex]::Escape($backupDir))/(.+)$")
+            -not ($added.Success -and $after["$backupDir/$($added.Groups[1].Value)"] -eq (Get-Digest (Get-SourceAssembly $added.Groups[1].Value)))
+        })
+    Assert-Empty $diff 'files changed'
+    Assert-Empty (Get-Leftovers $Game) 'left behind'
+}
+
+function Assert-Succeeded($Result, [string]$Message) {
+    Assert-Equal 0 $Result.Exit "exit status (stderr: $($Result.Err.Trim()))"
+    Assert-Equal $Message $Result.Out.Trim() 'output'
+    Assert-Equal '' $Result.Err.Trim() 'standard error'
+}
+
+function Assert-Failed($Result, [string]$Message) {
+    Assert-Equal 1 $Result.Exit "exit status (stdout: $($Result.Out.Trim()))"
+    Assert-Equal $Message $Result.Err.Trim() 'error text'
 }
 
 Export-ModuleMember -Function * -Variable ScriptUnderTest

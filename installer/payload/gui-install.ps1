@@ -241,6 +241,12 @@ function Undo-Operation($Operation, [string]$ManagedFolder) {
             [IO.File]::Delete($Operation.Rollback)
             return
         }
+        if ((Get-Digest $Operation.Rollback) -eq (Get-Digest $Operation.Path)) {
+            # A move that linked the new name but could not unlink the old one
+            # leaves one file under both names: nothing to put back.
+            [IO.File]::Delete($Operation.Rollback)
+            return
+        }
         $unwanted = New-Temporary $ManagedFolder
         [IO.File]::Replace($Operation.Rollback, $Operation.Path, $unwanted, $true)
     } else {

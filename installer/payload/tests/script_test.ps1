@@ -181,7 +181,7 @@ foreach ($case in $refusals) {
 
 Invoke-Case 'the game running from this folder is refused; a copy elsewhere is not' {
     $c = New-CaseFolder
-    $game = [Diagnostics.Process]::Start((Join-Path $c.Game 'PelloRezozaze.exe'), '60')
+    $game = [Diagnostics.Process]::Start((Join-Path $c.Game 'PelloRezozaze.exe'), '3600')
     try {
         Start-Sleep -Milliseconds 200
         $before = Get-Snapshot $c.Game
@@ -194,7 +194,7 @@ Invoke-Case 'the game running from this folder is refused; a copy elsewhere is n
     $other = Join-Path $c.Dir 'other'
     [void][IO.Directory]::CreateDirectory($other)
     Copy-Item -LiteralPath (Join-Path $c.Game 'PelloRezozaze.exe') -Destination $other
-    $elsewhere = [Diagnostics.Process]::Start((Join-Path $other 'PelloRezozaze.exe'), '60')
+    $elsewhere = [Diagnostics.Process]::Start((Join-Path $other 'PelloRezozaze.exe'), '3600')
     try {
         Assert-Succeeded (Invoke-Installer $c.P1 $c.Game) $installed
     } finally {

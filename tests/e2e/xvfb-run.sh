@@ -11,8 +11,6 @@ Xvfb -displayfd 3 -screen 0 1280x800x24 -nolisten tcp -noreset 3>"$fifo_dir/disp
 xvfb_pid=$!
 read -r -t 20 display <"$fifo_dir/display" || { echo "xvfb-run.sh: Xvfb did not start" >&2; cat "$fifo_dir/xvfb.log" >&2; kill "$xvfb_pid" 2>/dev/null; exit 1; }
 export DISPLAY=":$display"
-# WebKit's GPU paths are of no use on a virtual framebuffer.
-export WEBKIT_DISABLE_COMPOSITING_MODE=1
 export LIBGL_ALWAYS_SOFTWARE=1
 "$@"
 status=$?

@@ -1,0 +1,121 @@
+// pello-installer (Pello-Installer.exe on Windows): the installer program.
+//
+// Decides between install and restore mode from the command line, serves the
+// embedded page, binds the installer service so the page can call it, keeps the
+// application and its window alive while an install runs, opens the one
+// 560 x 370 frameless window once the application is ready, and runs until the
+// window closes. Failures before the window exists go to the installer log only.
+
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "base/file_tree.h"
+#include "base/result.h"
+#include "core/app.h"
+#include "core/args.h"
+#include "core/bridge/service.h"
+#include "core/frontend.h"
+#include "core/window.h"
+#include "installer/installer.h"
+#include "installer/link_opener.h"
+
+#if defined(_WIN32)
+#include "windows/backend.h"
+#else
+#include "gtk/gtk_backend.h"
+#endif
+
+const wisp::FileTree& InstallerFrontend();  // the embedded front end (program.cmake)
+std::string_view PatchArchive();            // the embedded patch archive (payload)
+
+namespace wisp::installer {
+
+// The page calls these three by name: Installer.Init, Installer.Apply,
+// Installer.OpenRelease.
+WISP_SERVICE(Installer, Init, Apply, OpenRelease)
+
+namespace {
+
+constexpr std::string_view kRestoreFlag = "--restore";
+
+// Opens links through the backend's shell service, which lives on the UI
+// thread; the installer asks from a page call's worker thread.
+class ShellOpener final : public LinkOpener {
+ public:
+  Status OpenExternal(const std::string& url) override {
+    return App().Loop().OnMainValue([&]() -> Status { return App().Backend().Shell().OpenExternal(url); });
+  }
+};
+
+WindowOptions InstallerWindow() {
+  WindowOptions o;
+  o.Title = "Pello Rezozaze 简繁汉化";
+  o.URL = "/";
+  o.Width = 560;
+  o.Height = 370;
+  o.Frameless = true;
+  o.DisableResize = true;
+  o.DisableMaximize = true;
+  o.BackgroundColor = "#b6dfd9";
+  return o;
+}
+
+int Main() {
+  std::error_code ec;
+  std::filesystem::path temp = std::filesystem::temp_directory_path(ec);
+
+  std::string exe = ExecutablePath();
+  if (exe.empty()) {
+    WriteInstallerLog(temp, "", Error("wisp: cannot find the path of the running program"));
+    return 0;
+  }
+  auto web = InstallerFrontend().Sub("web");
+  if (!web.ok()) {
+    WriteInstallerLog(temp, "", web.Err());
+    return 0;
+  }
+  // Exactly one argument, exactly "--restore": anything else installs. The
+  // list is the framework's, without its login marker; the program path first.
+  const std::vector<std::string>& args = App().Args();
+  bool restore = args.size() == 2 && args[1] == kRestoreFlag;
+
+  static ShellOpener opener;  // outlives the service, which lives as long as the process
+  auto service = std::make_shared<Installer>(PathFromUTF8(exe).parent_path(), restore, PatchArchive(), opener);
+
+  SetFrontend(web.TakeValue());
+  Bind(service);
+
+  App().OnBeforeQuit([service](QuitEvent& event) {
+    if (service->busy.load()) event.PreventDefault();
+  });
+  App().WhenReady([service] {
+    auto window = NewWindow(InstallerWindow());
+    window->OnClose([service](CloseEvent& event) {
+      if (service->busy.load()) event.PreventDefault();
+    });
+  });
+
+  Status run = App().Run();
+  if (!run.ok()) WriteInstallerLog(temp, "", run.Err());
+  return 0;
+}
+
+}  // namespace
+}  // namespace wisp::installer
+
+// Arguments are read from the operating system by the framework (the wide
+// command line on Windows), so both entry points ignore their parameters.
+#if defined(_WIN32)
+int wmain(int, wchar_t**) {
+  wisp::SetBackendFactory([] { return wisp::windows::NewBackend(); });
+  return wisp::installer::Main();
+}
+#else
+int main(int, char**) {
+  wisp::SetBackendFactory([] { return wisp::gtk::NewBackend(); });
+  return wisp::installer::Main();
+}
+#endif

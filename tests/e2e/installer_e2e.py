@@ -282,6 +282,11 @@ def scenario_install(opts):
             d.close()
         added, removed, changed = changes(before, tree_digest(e.game))
         print("install: added %d, removed %d, changed %d files" % (len(added), len(removed), len(changed)))
+        if opts.verbose:
+            for name in added:
+                print("  added   " + name)
+            for name in changed:
+                print("  changed " + name)
         check(changed, "the game's files changed")
         check(not removed, "nothing removed: %s" % removed)
         return added, changed
@@ -460,6 +465,7 @@ def main():
     p.add_argument("--artifacts", required=True)
     p.add_argument("--driver", default=shutil.which("WebKitWebDriver") or "/usr/bin/WebKitWebDriver")
     p.add_argument("--only", nargs="*")
+    p.add_argument("--verbose", action="store_true", help="list the files an install adds and changes")
     opts = p.parse_args()
     os.makedirs(opts.artifacts, exist_ok=True)
     passed = failed = 0

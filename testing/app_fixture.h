@@ -1,15 +1,20 @@
 #pragma once
 // TestApp: an Application on a FakeBackend, made the current `App()` for its
-// life (the previous one comes back afterwards). Construct it on the test's main
-// thread, which is the fake's UI thread.
+// life, with its "logs" and "userData" folders in a fresh temporary folder (so
+// nothing is written to the user's folders) and no force-stop timer. Construct
+// it on the test's main thread, which is the fake's UI thread.
 //
 //   TestApp app;
 //   app->WhenReady([&] { ...; app->Quit(); });
 //   ASSERT_TRUE(app->Run().ok());
 
+#include <filesystem>
 #include <memory>
+#include <string>
 
+#include "base/random.h"
 #include "core/app.h"
+#include "core/paths.h"
 #include "testing/fake_backend.h"
 
 namespace wisp::testing {
@@ -23,10 +28,20 @@ class TestApp {
       *made = backend.get();
       return backend;
     });
+    folder_ = std::filesystem::temp_directory_path() / ("wisp-app-test-" + RandomBase32(10).ValueOr("fallback"));
+    std::filesystem::create_directories(folder_ / "logs");
+    app_->SetName("WispTest");
+    app_->SetPath("logs", TextOf(folder_ / "logs"));
+    app_->SetPath("userData", TextOf(folder_));
     app_->SetForceStopDelay(std::chrono::milliseconds(0));
     SetAppForTesting(app_.get());
   }
-  ~TestApp() { SetAppForTesting(nullptr); }
+  ~TestApp() {
+    SetAppForTesting(nullptr);
+    app_.reset();
+    std::error_code ec;
+    std::filesystem::remove_all(folder_, ec);
+  }
   TestApp(const TestApp&) = delete;
   TestApp& operator=(const TestApp&) = delete;
 
@@ -37,10 +52,12 @@ class TestApp {
     app_->Backend();
     return *fake_;
   }
+  const std::filesystem::path& folder() const { return folder_; }
 
  private:
   FakeBackend* fake_ = nullptr;
   std::unique_ptr<Application> app_;
+  std::filesystem::path folder_;
 };
 
 }  // namespace wisp::testing

@@ -41,6 +41,7 @@ wisp::Status FakeBackend::Run() {
 void FakeBackend::Quit() {
   quit_calls_++;
   std::lock_guard lock(mu_);
+  if (ignore_quit_) return;
   quit_ = true;
   cv_.notify_all();
 }
@@ -70,6 +71,16 @@ void FakeBackend::Wake() { Push({Kind::kWake, nullptr}); }
 
 void FakeBackend::FailInit(Error err) { init_error_ = std::move(err); }
 void FakeBackend::FailRun(Error err) { run_error_ = std::move(err); }
+
+void FakeBackend::IgnoreQuit(bool ignore) {
+  std::lock_guard lock(mu_);
+  ignore_quit_ = ignore;
+}
+
+void FakeBackend::Exiting() {
+  exiting_calls_++;
+  if (on_exiting) on_exiting();
+}
 
 void FakeBackend::PostNative(std::function<void()> event) { Push({Kind::kEvent, std::move(event)}); }
 

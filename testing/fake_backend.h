@@ -23,10 +23,30 @@
 #include <thread>
 
 #include "platform/base_backend.h"
+#include "platform/extensions.h"
 
 namespace wisp::testing {
 
-class FakeBackend : public platform::BaseBackend {
+// Records what the core asks of the application controller.
+class FakeAppController : public platform::BaseAppController {
+ public:
+  std::optional<platform::PackageInfo> package;
+  int package_calls = 0;
+  std::optional<platform::PackageInfo> Package() override {
+    ++package_calls;
+    return package;
+  }
+};
+
+class FakeClipboard : public platform::BaseClipboard {
+ public:
+  std::function<void()> on_close;
+  void Close() override {
+    if (on_close) on_close();
+  }
+};
+
+class FakeBackend : public platform::BaseBackend, public platform::ExitBackend {
  public:
   FakeBackend();
   ~FakeBackend() override;
@@ -39,10 +59,20 @@ class FakeBackend : public platform::BaseBackend {
   void Signal() override;
   void Step() override;
   void Wake() override;
+  platform::AppController& App() override { return app_; }
+  platform::Clipboard& Clipboard() override { return clipboard_; }
+  // Told last when the application finishes.
+  void Exiting() override;
 
   // Test controls. Any thread unless noted.
   void FailInit(Error err);
   void FailRun(Error err);
+  // Quit no longer ends Run (a loop stuck in the platform), until set back.
+  void IgnoreQuit(bool ignore);
+  FakeAppController& Controller() { return app_; }
+  FakeClipboard& FakeClip() { return clipboard_; }
+  std::function<void()> on_exiting;
+  int ExitingCalls() const { return exiting_calls_.load(); }
   // Runs `event` on the UI thread from the native loop (Run or Step).
   void PostNative(std::function<void()> event);
   // Handles every pending message on the calling (UI) thread without Run,
@@ -89,6 +119,10 @@ class FakeBackend : public platform::BaseBackend {
   std::atomic<int> ready_calls_{0};
   std::atomic<int> quit_calls_{0};
   std::atomic<int> step_calls_{0};
+  std::atomic<int> exiting_calls_{0};
+  bool ignore_quit_ = false;
+  FakeAppController app_;
+  FakeClipboard clipboard_;
 };
 
 }  // namespace wisp::testing

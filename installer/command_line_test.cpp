@@ -3,8 +3,9 @@
 #include <gtest/gtest.h>
 
 #ifdef _WIN32
-#include <shellapi.h>
 #include <windows.h>
+// windows.h first: shellapi.h needs its macros.
+#include <shellapi.h>
 
 #include "base/utf.h"
 #endif

@@ -170,7 +170,7 @@ NewFile::NewFile(std::unique_ptr<Handle> handle, fs::path path) : handle_(std::m
 NewFile::NewFile(NewFile&& other) noexcept = default;
 NewFile::~NewFile() { (void)Close(); }
 
-Status ReplaceFile(const fs::path& path, std::string_view bytes) {
+Status ReplaceFileSafely(const fs::path& path, std::string_view bytes) {
   std::string suffix = WISP_TRY(RandomBase32(8));
   fs::path temp = path;
   temp += "." + suffix + ".tmp";

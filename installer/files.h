@@ -49,7 +49,7 @@ Result<std::string> ReadFilePrefix(const std::filesystem::path& path, size_t lim
 // Writes `bytes` to `path` with mode 0600, replacing whatever file was there.
 // The bytes go to a new file beside it first, which then is renamed over the
 // old one: a link planted at `path` is replaced, never followed.
-Status ReplaceFile(const std::filesystem::path& path, std::string_view bytes);
+Status ReplaceFileSafely(const std::filesystem::path& path, std::string_view bytes);
 
 // Removes `path` and everything below it; errors are ignored.
 void RemoveAllQuietly(const std::filesystem::path& path);

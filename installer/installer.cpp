@@ -28,7 +28,7 @@ std::string PathToUTF8(const fs::path& path) {
 void WriteInstallerLog(const fs::path& temp_folder, std::string_view output, const Error& error) {
   std::string text = error.Text() + "\n";
   text.append(output);
-  (void)ReplaceFile(temp_folder / PathFromUTF8(kLogFile), text);
+  (void)ReplaceFileSafely(temp_folder / PathFromUTF8(kLogFile), text);
 }
 
 Installer::Installer(fs::path root, bool restore, std::string_view archive, LinkOpener& opener, fs::path temp_folder,

@@ -12,7 +12,16 @@
 
 Set-StrictMode -Version 2.0
 $ErrorActionPreference = 'Stop'
-[Console]::OutputEncoding = New-Object System.Text.UTF8Encoding($false)
+# Both streams carry UTF-8 without a byte-order mark. The writers below do not
+# depend on whether the console encoding can be changed (there may be no
+# console at all when the installer starts this hidden) or on when .NET made its
+# own writers for a redirected stream.
+$Utf8 = New-Object System.Text.UTF8Encoding($false)
+try { [Console]::OutputEncoding = $Utf8 } catch { }
+$StandardOutput = New-Object IO.StreamWriter([Console]::OpenStandardOutput(), $Utf8)
+$StandardOutput.AutoFlush = $true
+$StandardError = New-Object IO.StreamWriter([Console]::OpenStandardError(), $Utf8)
+$StandardError.AutoFlush = $true
 
 $GameExeName = 'PelloRezozaze.exe'
 $GameProcessName = 'PelloRezozaze'
@@ -29,11 +38,11 @@ $script:Temporaries = New-Object System.Collections.Generic.List[string]
 $script:Applied = New-Object System.Collections.Generic.List[object]
 
 function Write-Line([string]$Text) {
-    [Console]::Out.WriteLine($Text)
+    $StandardOutput.WriteLine($Text)
 }
 
 function Write-ErrorLine([string]$Text) {
-    [Console]::Error.WriteLine($Text)
+    $StandardError.WriteLine($Text)
 }
 
 # The message of an error record, without the wrapper PowerShell puts around
@@ -460,7 +469,7 @@ $exitCode = 0
 try {
     Invoke-Main
 } catch {
-    [Console]::Error.WriteLine((Get-ErrorText $_))
+    Write-ErrorLine (Get-ErrorText $_)
     $exitCode = 1
 }
 exit $exitCode

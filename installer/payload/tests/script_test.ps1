@@ -130,6 +130,12 @@ $refusals = @(
         Setup = { param($c) Assert-Succeeded (Invoke-Installer $c.P2 $c.Game) $installed } }
     @{ Name = 'tampered asset'; Message = 'Patch asset verification failed: zh-CN.tsv'
         Setup = { param($c) [IO.File]::AppendAllText((Join-Path $c.P1 'zh-CN.tsv'), 'x') } }
+    @{ Name = 'tampered asset with a Chinese name (UTF-8 on standard error)'; Message = 'Patch asset verification failed: signs/zh-CN/路牌.png'
+        Setup = { param($c)
+            [IO.File]::WriteAllText((Join-Path $c.P1 'signs/zh-CN/路牌.png'), 'x')
+            $list = Get-Content -Raw (Join-Path $c.P1 'gui-files.json') | ConvertFrom-Json
+            $list += [pscustomobject]@{ name = 'signs/zh-CN/路牌.png'; hash = '00' * 32 }
+            [IO.File]::WriteAllText((Join-Path $c.P1 'gui-files.json'), (ConvertTo-Json $list)) } }
     @{ Name = 'asset name leaving the patch folder'; Message = 'Patch asset verification failed: ../escape.txt'
         Setup = { param($c)
             [IO.File]::WriteAllText((Join-Path $c.Dir 'escape.txt'), 'x')

@@ -192,10 +192,8 @@ class Env:
         self.env = dict(os.environ)
         self.env["WISP_AUTOMATION"] = "1"
         self.env["TMPDIR"] = self.tmp
-        self.env["HOME"] = self.work
         pwsh = shutil.which("pwsh") or os.path.expanduser("~/.dotnet/tools/pwsh")
         self.env["PATH"] = os.path.dirname(pwsh) + os.pathsep + self.env.get("PATH", "")
-        self.env["DOTNET_CLI_HOME"] = os.environ.get("HOME", self.work)
         self.recording_opener()
 
     def recording_opener(self):
@@ -215,7 +213,7 @@ class Env:
             f.write("[Default Applications]\nx-scheme-handler/https=wisp-e2e-recorder.desktop\n")
         self.env["XDG_DATA_HOME"] = os.path.join(self.work, "data")
         self.env["XDG_CONFIG_HOME"] = config
-        self.env["XDG_DATA_DIRS"] = os.path.join(self.work, "data")
+        self.env["XDG_DATA_DIRS"] = os.pathsep.join([os.path.join(self.work, "data"), "/usr/local/share", "/usr/share"])
 
     def start(self, args=()):
         log = os.path.join(self.opts.artifacts, "%s-driver.log" % self.name)

@@ -431,7 +431,9 @@ function Invoke-Main {
     $paths = Get-GamePaths $GameRoot
     $manifestPath = [IO.Path]::Combine($paths.Payload, 'manifest.json')
     $manifest = ConvertFrom-Json ([IO.File]::ReadAllText($manifestPath, [Text.Encoding]::UTF8))
-    $build = Get-Field $manifest 'build' 'Invalid patch manifest.'
+    $build = [string](Get-Field $manifest 'build' 'Invalid patch manifest.')
+    # The build number names a folder, so it must be nothing but digits.
+    if ($build -notmatch '^[0-9]+$') { throw 'Invalid patch manifest.' }
     $paths.Backup = [IO.Path]::Combine($paths.Live, 'backup-' + $build)
 
     # One installer per game folder for this user: the key is the upper-cased

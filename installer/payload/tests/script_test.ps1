@@ -150,6 +150,8 @@ $refusals = @(
         Setup = { param($c) $m = Read-Manifest $c.P1; $m.files = @($m.files[1], $m.files[0]); Write-Manifest $c.P1 $m } }
     @{ Name = 'assembly name in another letter case'; Message = 'Invalid patch manifest.'
         Setup = { param($c) $m = Read-Manifest $c.P1; $m.files[0].name = 'assembly-csharp.dll'; Write-Manifest $c.P1 $m } }
+    @{ Name = 'build number that is not a number'; Message = 'Invalid patch manifest.'
+        Setup = { param($c) $m = Read-Manifest $c.P1; $m.build = '../../elsewhere'; Write-Manifest $c.P1 $m } }
     @{ Name = 'rebuilt assembly with the wrong digest'; Message = 'Output verification failed for Unity.TextMeshPro.dll.'
         Setup = { param($c) $m = Read-Manifest $c.P1; $m.files[1].target = '00' * 32; Write-Manifest $c.P1 $m } }
     @{ Name = 'broken delta in the payload'; Message = 'Invalid patch header.'

@@ -1,5 +1,9 @@
 // The unpacking and running half of the installer service.
 
+#include <algorithm>
+#include <atomic>
+#include <optional>
+#include <thread>
 #include <vector>
 
 #include "base/quote.h"
@@ -12,6 +16,36 @@
 namespace wisp::installer {
 
 namespace fs = std::filesystem;
+
+namespace {
+
+// Inflates and checks every entry, on a few threads (inflating is the slow
+// part of unpacking), keeping nothing: holding the whole unpacked payload in
+// fresh memory costs more than inflating twice. The error of the first
+// damaged entry in archive order wins.
+Status CheckAll(const zip::ZipReader& reader) {
+  const std::vector<zip::Entry>& entries = reader.Entries();
+  std::vector<std::optional<Error>> errors(entries.size());
+  std::atomic<size_t> next{0};
+  auto work = [&] {
+    std::string scratch;
+    for (size_t i; (i = next.fetch_add(1)) < entries.size();) {
+      Status s = reader.ReadInto(entries[i], scratch);
+      if (!s.ok()) errors[i] = s.Err();
+    }
+  };
+  const size_t threads = std::min<size_t>({std::max(1u, std::thread::hardware_concurrency()), 4, entries.size()});
+  std::vector<std::thread> helpers;
+  for (size_t t = 1; t < threads; ++t) helpers.emplace_back(work);
+  work();
+  for (std::thread& t : helpers) t.join();
+  for (const auto& e : errors) {
+    if (e) return *e;
+  }
+  return {};
+}
+
+}  // namespace
 
 std::pair<std::string, Status> Installer::RunPatch(const fs::path& root, bool restore, const std::string& name) {
   auto folder = MakeTempFolder(temp_folder_, kTempPrefix);
@@ -44,15 +78,9 @@ Status Installer::ExtractPatch(const fs::path& folder, std::string_view choice) 
 
   // Every entry is inflated and checked against its size and CRC-32 before
   // the first file is written, so a damaged archive leaves the folder empty.
-  const std::vector<zip::Entry>& entries = reader.Entries();
-  std::vector<bool> needed(entries.size());
-  for (const PlannedFile& f : plan) needed[static_cast<size_t>(f.source - entries.data())] = true;
-  std::vector<std::string> contents(entries.size());
-  std::string scratch;
-  for (size_t i = 0; i < entries.size(); ++i) {
-    WISP_TRY(reader.ReadInto(entries[i], needed[i] ? contents[i] : scratch));
-  }
+  WISP_TRY(CheckAll(reader));
 
+  std::string content;
   for (const PlannedFile& f : plan) {
     fs::path destination = folder;
     size_t start = 0;
@@ -61,7 +89,8 @@ Status Installer::ExtractPatch(const fs::path& folder, std::string_view choice) 
     }
     destination /= PathFromUTF8(std::string_view(f.name).substr(start));
     WISP_TRY(MakeFolders(destination.parent_path()));
-    WISP_TRY(ExtractFile(contents[static_cast<size_t>(f.source - entries.data())], destination));
+    WISP_TRY(reader.ReadInto(*f.source, content));
+    WISP_TRY(ExtractFile(content, destination));
   }
   return {};
 }

@@ -1,1 +1,56 @@
+// libFuzzer target: arbitrary page messages into HandleMessage, with and
+// without the window's secret, for an untrusted window (calls answered on
+// this thread) and a trusted one (calls dispatched here instead of on a
+// worker, so one input is one deterministic run).
 
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+#include "core/bridge/bridge.h"
+#include "core/bridge/fake_host.h"
+#include "core/bridge/service.h"
+#include "core/bridge/window_service.h"
+
+namespace {
+
+class Target {
+ public:
+  std::string Echo(std::string s, wisp::Variadic<int64_t> rest) { return s + std::to_string(rest.values.size()); }
+  wisp::Status Fail(const wisp::ContextPtr&, std::map<std::string, double> m) { return wisp::Error("no"); }
+};
+WISP_SERVICE(Target, Echo, Fail)
+
+struct World {
+  World() {
+    (void)registry.Bind("", wisp::DescribeService(&target), false);
+    (void)wisp::BindWindowService(registry);
+    host = std::make_shared<wisp::testing::FakeHost>();
+    untrusted = *wisp::Bridge::Create(host, wisp::BridgeOptions{1, true, &registry});
+    trusted = *wisp::Bridge::Create(host, wisp::BridgeOptions{2, false, &registry});
+    untrusted->ResetPage(nullptr, nullptr, nullptr);
+    trusted->ResetPage(nullptr, nullptr, nullptr);
+    trusted->SetTrusted(true);
+    wisp::SetDiagnosticSink([](const std::string&) {});
+  }
+  Target target;
+  wisp::ServiceRegistry registry;
+  std::shared_ptr<wisp::testing::FakeHost> host;
+  std::shared_ptr<wisp::Bridge> untrusted, trusted;
+};
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  static World* world = new World();
+  std::string text(reinterpret_cast<const char*>(data), size);
+  world->untrusted->HandleMessage(text);
+  world->untrusted->HandleMessage(world->untrusted->Secret() + text);
+  if (text.rfind(R"({"t":"call",)", 0) == 0) {
+    world->trusted->HandleCall(world->trusted->PageContext(), text, true);
+  } else {
+    world->trusted->HandleMessage(world->trusted->Secret() + text);
+  }
+  world->host->RunUntilIdle();
+  return 0;
+}

@@ -97,13 +97,15 @@ Result<std::vector<ArchiveEntry>> BuildPayload(const PayloadSource& source, std:
 
   std::vector<ArchiveEntry> entries;
   entries.push_back({"gui-install.ps1", std::string(script)});
-  entries.push_back({"gui-files.json", WISP_TRY(AssetList(names, files))});
+  std::string asset_list = WISP_TRY(AssetList(names, files));
+  std::string variant_asset_list = WISP_TRY(AssetList(names, variant_files));
+  entries.push_back({"gui-files.json", std::move(asset_list)});
   entries.push_back({"payload/manifest.json", files.at("payload/manifest.json")});
   for (const auto& name : names)
     if (name != "payload/manifest.json" && name != "cow-name.txt") entries.push_back({name, files.at(name)});
   entries.push_back({"cow-name.txt", files.at("cow-name.txt")});
   std::string variant(kVariantFolder);
-  entries.push_back({variant + "gui-files.json", WISP_TRY(AssetList(names, variant_files))});
+  entries.push_back({variant + "gui-files.json", std::move(variant_asset_list)});
   for (const auto& name : names)
     if (replacements.count(name)) entries.push_back({variant + name, replacements.at(name)});
   return entries;

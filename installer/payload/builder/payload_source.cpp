@@ -149,9 +149,11 @@ Result<PayloadSource> LoadPayloadSource(const fs::path& dir) {
   std::error_code ec;
   if (!fs::is_directory(dir, ec)) return Errorf("wisp: the payload source {} is not a folder", GoQuote(dir.string()));
   PayloadSource source;
-  source.release = WISP_TRY(ParseRelease(WISP_TRY(ReadRequired(dir, "release.json"))));
+  std::string release = WISP_TRY(ReadRequired(dir, "release.json"));
+  source.release = WISP_TRY(ParseRelease(release));
   if (fs::exists(dir / "unpatched" / "data.unity3d", ec)) {
-    std::string bundle = Sha256Hex(WISP_TRY(ReadFileBytes(dir / "unpatched" / "data.unity3d")));
+    std::string data = WISP_TRY(ReadFileBytes(dir / "unpatched" / "data.unity3d"));
+    std::string bundle = Sha256Hex(data);
     if (!source.release.bundle.empty() && source.release.bundle != bundle)
       return Error("wisp: release.json: \"bundle\" differs from the digest of unpatched/data.unity3d");
     source.release.bundle = bundle;
@@ -160,8 +162,11 @@ Result<PayloadSource> LoadPayloadSource(const fs::path& dir) {
     return Error("wisp: the payload source gives no bundle digest: put \"bundle\" in release.json or supply unpatched/data.unity3d");
 
   for (auto name : kAssemblies) {
-    AssemblyPair pair{std::string(name), WISP_TRY(ReadRequired(dir, "unpatched/" + std::string(name))),
-                      WISP_TRY(ReadRequired(dir, "patched/" + std::string(name)))};
+    // Each read on its own line: returning from inside a braced initializer
+    // would skip destroying the members already made.
+    std::string unpatched = WISP_TRY(ReadRequired(dir, "unpatched/" + std::string(name)));
+    std::string patched = WISP_TRY(ReadRequired(dir, "patched/" + std::string(name)));
+    AssemblyPair pair{std::string(name), std::move(unpatched), std::move(patched)};
     if (pair.patched.empty() || static_cast<int64_t>(pair.patched.size()) > kMaxDeltaOutput)
       return Errorf("wisp: patched/{} has {} bytes; a delta rebuilds 1 byte to 16 MiB", name, pair.patched.size());
     source.assemblies.push_back(std::move(pair));

@@ -71,6 +71,9 @@ using Status = Result<void>;
 }  // namespace wisp
 
 // Returns the error of `expr` from the enclosing function, else yields its value.
+// Use it in a statement of its own, never inside a braced initializer: a return
+// out of a statement expression there skips the destructors of the members
+// already built (GCC), and the sanitizer build reports the leak.
 #define WISP_TRY(expr)                                         \
   __extension__({                                              \
     auto wisp_try_result_ = (expr);                            \

@@ -15,6 +15,7 @@ packages=(
   xvfb xauth xdotool x11-apps imagemagick fonts-dejavu-core libgl1-mesa-dri
   chromium nodejs npm
   unzip zip xdelta3 bsdiff strace python3
+  fonts-smiley-sans fonts-lxgw-wenkai
 )
 packages+=($(cat scripts/packages-extra.txt 2>/dev/null | sed 's/#.*//'))
 

@@ -49,7 +49,6 @@ std::string TakeEnv(const char* name) {
   std::string value = GetEnv(name);
 #if defined(_WIN32)
   SetEnvironmentVariableW(ToWide(name).c_str(), nullptr);
-  _wputenv_s(ToWide(name).c_str(), L"");
 #else
   unsetenv(name);
 #endif

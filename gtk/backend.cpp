@@ -31,6 +31,14 @@ std::unique_ptr<platform::Backend> NewBackend() { return std::make_unique<GtkBac
 GtkBackend::GtkBackend() = default;
 
 GtkBackend::~GtkBackend() {
+  // The settings and the display outlive this object (tests make several).
+  if (GtkSettings* settings = handler_ ? gtk_settings_get_default() : nullptr) {
+    g_signal_handlers_disconnect_by_data(settings, this);
+  }
+  if (GdkDisplay* display = handler_ ? gdk_display_get_default() : nullptr) {
+    g_signal_handlers_disconnect_by_data(display, this);
+  }
+  if (context_) g_signal_handlers_disconnect_by_data(context_, this);
   if (loop_) g_main_loop_unref(loop_);
 }
 
@@ -53,6 +61,22 @@ Status GtkBackend::Init(platform::AppHandler* handler, const platform::AppOption
     g_signal_connect(context_, "automation-started", G_CALLBACK(OnAutomationStarted), this);
   }
   RegisterScheme(kAppScheme);
+
+  // The theme and the displays are the desktop's; tell the core when they change.
+  auto theme_changed = +[](GObject*, GParamSpec*, gpointer self) {
+    auto* backend = static_cast<GtkBackend*>(self);
+    if (backend->handler_) backend->handler_->ThemeChanged();
+  };
+  GtkSettings* settings = gtk_settings_get_default();
+  g_signal_connect(settings, "notify::gtk-theme-name", G_CALLBACK(theme_changed), this);
+  g_signal_connect(settings, "notify::gtk-application-prefer-dark-theme", G_CALLBACK(theme_changed), this);
+  auto displays_changed = +[](GdkDisplay*, GdkMonitor*, gpointer self) {
+    auto* backend = static_cast<GtkBackend*>(self);
+    if (backend->handler_) backend->handler_->DisplaysChanged();
+  };
+  GdkDisplay* display = gdk_display_get_default();
+  g_signal_connect(display, "monitor-added", G_CALLBACK(displays_changed), this);
+  g_signal_connect(display, "monitor-removed", G_CALLBACK(displays_changed), this);
   return {};
 }
 

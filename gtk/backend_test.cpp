@@ -37,6 +37,7 @@ TEST(GtkServices, TagOfLocale) {
 
 class NullAppHandler final : public platform::AppHandler {
  public:
+  int theme_changes = 0;
   void Activated(bool) override {}
   void DidBecomeActive() override {}
   void DidResignActive() override {}
@@ -56,7 +57,7 @@ class NullAppHandler final : public platform::AppHandler {
   bool QuitRequested() override { return true; }
   void Ready() override {}
   void Terminating() override {}
-  void ThemeChanged() override {}
+  void ThemeChanged() override { ++theme_changes; }
 };
 
 // Serves a small site from a map of paths and records what the window reports.
@@ -286,6 +287,19 @@ TEST_F(GtkWindowTest, CloseByTheCoreReportsClosedOnceBeforeReturning) {
   EXPECT_EQ(recorder_->should_close_asked, 0);
   window->Close();
   EXPECT_EQ(recorder_->closed, 1);
+}
+
+TEST_F(GtkWindowTest, ThemePreferencesFollowTheSourceAndReportChanges) {
+  auto& theme = backend_->Theme();
+  theme.SetSource("dark");
+  EXPECT_TRUE(theme.IsDark());
+  EXPECT_GE(app_handler_.theme_changes, 1);
+  int seen = app_handler_.theme_changes;
+  theme.SetSource("light");
+  EXPECT_FALSE(theme.IsDark());
+  EXPECT_GT(app_handler_.theme_changes, seen);
+  theme.SetSource("system");
+  EXPECT_GT(theme.Preferences().TextScale, 0);
 }
 
 TEST(GtkShell, OpenExternalReportsARefusal) {

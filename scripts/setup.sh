@@ -13,11 +13,13 @@ packages=(
   clang-14 libclang-rt-14-dev
   libgtk-3-dev libwebkit2gtk-4.1-dev webkit2gtk-driver
   xvfb xauth xdotool x11-apps imagemagick fonts-dejavu-core libgl1-mesa-dri
-  chromium nodejs npm
+  chromium
   unzip zip xdelta3 bsdiff strace python3
   fonts-smiley-sans fonts-lxgw-wenkai
 )
 packages+=($(cat scripts/packages-extra.txt 2>/dev/null | sed 's/#.*//'))
+# Node.js may come from elsewhere than Debian (its npm then conflicts with Debian's).
+command -v node >/dev/null 2>&1 && command -v npm >/dev/null 2>&1 || packages+=(nodejs npm)
 
 missing=()
 for p in "${packages[@]}"; do

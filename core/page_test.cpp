@@ -5,7 +5,9 @@
 #include <fstream>
 #include <thread>
 
+#include "core/bridge/bridge.h"
 #include "core/bridge/service.h"
+#include "base/random.h"
 #include "core/frontend.h"
 #include "core/paths.h"
 #include "core/window.h"
@@ -325,7 +327,7 @@ TEST(DownloadTest, Names) {
 }
 
 TEST(DownloadTest, UniqueNamesAreReservedExclusively) {
-  auto dir = std::filesystem::temp_directory_path() / ("wisp-dl-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "-" + std::to_string(reinterpret_cast<uintptr_t>(&dir)));
+  auto dir = std::filesystem::temp_directory_path() / ("wisp-dl-" + RandomBase32(10).ValueOr("x"));
   std::filesystem::create_directories(dir);
   std::string base = TextOf(dir / "a.txt");
   auto first = ReserveUniquePath(base);

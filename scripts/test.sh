@@ -9,6 +9,9 @@ scripts/setup.sh
 export PATH="$PATH:$HOME/.dotnet/tools"
 export WINEPREFIX="${WINEPREFIX:-$HOME/.wine-wisp}"
 jobs="${WISP_JOBS:-2}"
+# One compiler cache for every clone of the repository: paths are taken relative
+# to the checkout, so a fresh clone in another folder still hits.
+export CCACHE_BASEDIR="$PWD" CCACHE_NOHASHDIR=true CCACHE_MAXSIZE="${CCACHE_MAXSIZE:-8G}"
 failed=()
 
 step() { echo; echo "=== $*"; }

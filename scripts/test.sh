@@ -34,8 +34,10 @@ ASAN_OPTIONS=detect_leaks=1 run_ctest sanitize -LE 'e2e|page|pwsh|fuzz'
 
 step "tsan: build and test the core"
 cmake --preset tsan >/dev/null
-cmake --build build/tsan -j "$jobs"
-TSAN_OPTIONS=halt_on_error=1 run_ctest tsan -L 'core|bridge'
+# Only the programs whose tests run here: the threads live in the core and the bridge.
+tsan_tests=(core_test core_window_test core_windows_test bridge_test testing_test)
+cmake --build build/tsan -j "$jobs" --target "${tsan_tests[@]}"
+TSAN_OPTIONS=halt_on_error=1 run_ctest tsan -R "^($(IFS='|'; echo "${tsan_tests[*]}"))\$"
 
 step "windows: cross build and test under Wine"
 archive="$PWD/build/linux/installer/payload/patch.zip"
@@ -47,7 +49,7 @@ scripts/check-imports.sh build/windows || failed+=("windows imports")
 
 step "fuzz: libFuzzer targets, briefly"
 cmake --preset fuzz >/dev/null
-cmake --build build/fuzz -j "$jobs"
+cmake --build build/fuzz -j "$jobs" --target zip_reader_fuzz zip_fuzz_seeds bridge_fuzz
 run_ctest fuzz -L fuzz
 
 echo

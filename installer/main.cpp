@@ -33,11 +33,26 @@ std::string_view PatchArchive();            // the embedded patch archive (paylo
 
 namespace wisp::installer {
 
-// The page calls these three by name: Installer.Init, Installer.Apply,
-// Installer.OpenRelease.
-WISP_SERVICE(Installer, Init, Apply, OpenRelease)
-
 namespace {
+
+// What the page calls by name: Installer.Init, Installer.Apply and
+// Installer.OpenRelease, each forwarded to the one installer service. Init's
+// object travels as JSON text, as the service made it.
+class PageInstaller {
+ public:
+  explicit PageInstaller(std::shared_ptr<Installer> service) : service_(std::move(service)) {}
+  Result<RawJSON> Init() {
+    auto text = json::Write(service_->Init());
+    if (!text.ok()) return text.Err();
+    return RawJSON{text.Value()};
+  }
+  std::string Apply(std::string name) { return service_->Apply(std::move(name)); }
+  std::string OpenRelease() { return service_->OpenRelease(); }
+
+ private:
+  std::shared_ptr<Installer> service_;
+};
+WISP_SERVICE(PageInstaller, Init, Apply, OpenRelease)
 
 constexpr std::string_view kRestoreFlag = "--restore";
 
@@ -85,8 +100,8 @@ int Main() {
   static ShellOpener opener;  // outlives the service, which lives as long as the process
   auto service = std::make_shared<Installer>(PathFromUTF8(exe).parent_path(), restore, PatchArchive(), opener);
 
-  SetFrontend(web.TakeValue());
-  Bind(service);
+  SetFrontend(std::move(web).TakeValue());
+  BindAs("Installer", std::make_shared<PageInstaller>(service));
 
   App().OnBeforeQuit([service](QuitEvent& event) {
     if (service->busy.load()) event.PreventDefault();

@@ -132,6 +132,18 @@ class Driver:
     def click(self, css):
         self.request("POST", self.s("/element/%s/click" % self.find(css)), {})
 
+    def click_to_close(self, css):
+        """A click whose window goes away: the driver may report the click lost."""
+        try:
+            self.click(css)
+        except Failure:
+            pass
+        deadline = time.time() + 20
+        while not self.window_gone():
+            if time.time() > deadline:
+                raise Failure("the window did not close")
+            time.sleep(0.2)
+
     def double_click(self, css):
         element = {ELEMENT: self.find(css)}
         pointer = {"type": "pointer", "id": "mouse", "parameters": {"pointerType": "mouse"}, "actions": [
@@ -302,7 +314,7 @@ def scenario_restore(opts):
             d.wait("return !document.getElementById('name-choice').hidden", "the name choice")
             d.click("button[data-cow-name=pello]")
             d.wait("return !document.getElementById('result').hidden", "the install", timeout=120)
-            d.click("#close")
+            d.click_to_close("#close")
         finally:
             d.close()
         installed = tree_digest(e.game)
@@ -390,11 +402,7 @@ def scenario_double_click_and_close_veto(opts):
             check(len(starts) == 1, "a double click starts one run (%d)" % len(starts))
             check(d.js("return document.getElementById('error').hidden"), "no busy error")
             e.shot(d, "2-done")
-            d.click("#close")
-            deadline = time.time() + 20
-            while not d.window_gone():
-                check(time.time() < deadline, "the window closes after the install")
-                time.sleep(0.2)
+            d.click_to_close("#close")  # closes once the install has ended
         finally:
             d.close()
     finally:

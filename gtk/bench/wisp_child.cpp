@@ -15,7 +15,6 @@
 #include <nlohmann/json.hpp>
 
 #include "base/file_tree.h"
-#include "base/json.h"
 #include "core/app.h"
 #include "core/bridge/service.h"
 #include "core/frontend.h"
@@ -36,7 +35,7 @@ std::atomic<long long> g_pss_kb{0};
 // Named like the installer's service, so the unchanged page calls it.
 class Installer {
  public:
-  json::Value Init() {
+  RawJSON Init() {
     double expected = -1;
     double now = (MonotonicNs() - g_t0.load()) / 1e6;
     if (g_start_ms.compare_exchange_strong(expected, now)) {
@@ -45,7 +44,7 @@ class Installer {
         g_pss_kb = TreePssKb(getpid());
       }).detach();
     }
-    return json::Parse(R"({"restore":false,"release":false})").Value();
+    return RawJSON{R"({"restore":false,"release":false})"};
   }
 };
 WISP_SERVICE(Installer, Init)

@@ -79,6 +79,15 @@ using CertificateErrorHandler = std::function<bool(const platform::CertificateEr
 using ClientCertificateHandler =
     std::function<platform::ClientCertificateResponse(const platform::ClientCertificateRequest&)>;
 
+// What Window::NewWebView takes (web views embedded in native content).
+struct WebViewOptions {
+  std::string URL;
+  PageOptions Page;
+  std::string BackgroundColor;
+  bool Transparent = false;
+  bool ScrollToContainer = false;
+};
+
 // "wisp: failed to load %s: %s (%d)".
 std::string LoadErrorText(const LoadError& e);
 

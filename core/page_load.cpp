@@ -1,11 +1,11 @@
 // Page loading bookkeeping: the first page, load outcomes, the session blob,
 // file resolution and downloads.
 
+#include <cerrno>
 #include <filesystem>
 #include <thread>
 
 #include "base/quote.h"
-
 #include "core/bridge/service.h"
 #include "core/frontend.h"
 #include "core/paths.h"
@@ -165,9 +165,7 @@ Result<std::string> ReserveUniquePath(const std::string& path) {
 Result<std::string> ResolvePageFile(const std::string& path, const std::string& exe_dir) {
   std::filesystem::path p = PathOf(path);
   if (p.is_absolute()) {
-    std::error_code ec;
-    std::filesystem::status(p, ec);
-    if (ec || !Exists(p)) return Error("wisp: file " + GoQuote(path) + " not found", ErrKind::kNotFound);
+    if (!Exists(p)) return Error("wisp: file " + GoQuote(path) + " not found", ErrKind::kNotFound);
     return path;
   }
   std::error_code ec;

@@ -9,6 +9,7 @@
 #include "core/bridge/service.h"
 #include "base/random.h"
 #include "core/frontend.h"
+#include "core/page_eval.h"
 #include "core/paths.h"
 #include "core/window.h"
 #include "core/window_test_fakes.h"
@@ -83,6 +84,34 @@ TEST(PageEvalTest, WindowClosedWhileWaiting) {
     ASSERT_FALSE(r.ok());
     EXPECT_EQ(r.Err().Text(), "wisp: window has been destroyed");
     EXPECT_EQ(w->Page()->EvalJSON("1").Err().Text(), "wisp: window has been destroyed");
+  });
+}
+
+struct Point2 {
+  int64_t x = 0, y = 0;
+};
+WISP_RECORD(Point2, (x, "x"), (y, "y"))
+
+TEST(PageEvalTest, DecodesValues) {
+  WindowApp app;
+  app.RunReady([&] {
+    auto w = NewWindow({});
+    auto& native = *app.backend().windows[0];
+    native.async_answer = [](const std::string&) -> Result<std::string> { return std::string(R"({"ok":true,"v":{"x":3,"y":4}})"); };
+    auto p = EvalAs<Point2>(*w->Page(), "({x:3,y:4})");
+    ASSERT_TRUE(p.ok()) << p.Err().Text();
+    EXPECT_EQ(p.Value().x, 3);
+    EXPECT_EQ(p.Value().y, 4);
+    auto generic = Eval(*w->Page(), "({x:3,y:4})");
+    ASSERT_TRUE(generic.ok());
+    ASSERT_TRUE(generic.Value().has_value());
+    EXPECT_EQ((*generic.Value())["y"], 4);
+    native.async_answer = [](const std::string&) -> Result<std::string> { return std::string(R"({"ok":true})"); };
+    auto none = Eval(*w->Page(), "undefined");
+    ASSERT_TRUE(none.ok());
+    EXPECT_FALSE(none.Value().has_value());
+    native.async_answer = [](const std::string&) -> Result<std::string> { return std::string(R"({"ok":true,"v":"text"})"); };
+    EXPECT_FALSE(EvalAs<Point2>(*w->Page(), "'text'").ok());
   });
 }
 

@@ -35,12 +35,13 @@ std::vector<platform::UserScript> ScriptsFor(const Window& w, const BridgeConfig
   return out;
 }
 
+}  // namespace
+
 std::string AppLocale() {
+  // The user's first preferred language until a locale layer decides.
   auto langs = App().Backend().App().PreferredLanguages();
   return langs.empty() || langs.front().empty() ? "en" : langs.front();
 }
-
-}  // namespace
 
 Error WindowDestroyedError() { return Error("wisp: window has been destroyed", ErrKind::kWindowDestroyed); }
 

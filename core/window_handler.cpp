@@ -310,6 +310,7 @@ void WindowBridgeHost::SendReadyEvents(Bridge& bridge) {
                    TitleBarJSON({double(tb.Height), double(tb.Left), double(tb.Right), double(tb.Bottom)},
                                 w->native_->Zoom()),
                    false);
+  bridge.SendEvent("wisp:locale", LocaleJSON(AppLocale(), "ltr"), false);
   if (!w->active_) bridge.SendEvent("wisp:window-active", "false", false);
 }
 

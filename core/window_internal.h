@@ -60,6 +60,9 @@ class WindowRegistry final : public WindowRegistrySeam {
 // Ids of windows and embedded web views: one counter from 1, never reused.
 int64_t NextWindowID();
 
+// The locale pages are told about.
+std::string AppLocale();
+
 // Whether `w` is drawn active while `focused` has the focus.
 bool DrawnActive(const Window& w, const Window* focused);
 

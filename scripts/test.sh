@@ -29,8 +29,11 @@ run_ctest linux
 
 step "sanitize (ASan + UBSan): build and test"
 cmake --preset sanitize >/dev/null
-cmake --build build/sanitize -j "$jobs"
-ASAN_OPTIONS=detect_leaks=1 run_ctest sanitize -LE 'e2e|page|pwsh|fuzz'
+# The unit tests only: the end-to-end, page and script runs gain nothing from it.
+unit_tests=(base_test platform_test testing_test core_test core_window_test core_windows_test
+            schemehost_test schemestream_test bridge_test zip_test installer_test payload_builder_test)
+cmake --build build/sanitize -j "$jobs" --target "${unit_tests[@]}" process_test_helper
+ASAN_OPTIONS=detect_leaks=1 run_ctest sanitize -R "^($(IFS='|'; echo "${unit_tests[*]}"))\$"
 
 step "tsan: build and test the core"
 cmake --preset tsan >/dev/null

@@ -262,8 +262,13 @@ TEST(PolicyTest, NavigationListenersAndPermissions) {
 
     EXPECT_TRUE(handler.PermissionRequested({"camera"}, "wisp://localhost"));
     EXPECT_FALSE(handler.PermissionRequested({"camera"}, "https://web.example"));
-    // Loopback pages get nothing silently in a build that is not for development.
-    if (!DevelopmentMode()) EXPECT_FALSE(handler.PermissionRequested({"camera"}, "http://localhost:5173"));
+    // Loopback pages get permissions silently only in development mode.
+    SetDevelopmentModeForTesting(0);
+    EXPECT_FALSE(handler.PermissionRequested({"camera"}, "http://localhost:5173"));
+    EXPECT_FALSE(handler.PermissionRequested({"camera"}, "http://127.0.0.1:8080"));
+    SetDevelopmentModeForTesting(1);
+    EXPECT_TRUE(handler.PermissionRequested({"camera"}, "http://localhost:5173"));
+    SetDevelopmentModeForTesting(-1);
     w->Page()->SetPermissionHandler([](const PermissionRequest& r) { return r.Origin == "https://web.example"; });
     EXPECT_TRUE(handler.PermissionRequested({"camera"}, "https://web.example"));
     EXPECT_FALSE(handler.PermissionRequested({"camera"}, "wisp://localhost"));

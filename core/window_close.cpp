@@ -76,11 +76,16 @@ WindowRegistry& WindowRegistry::Get() {
 }
 
 void WindowRegistry::Attach() {
-  static std::once_flag bound;
-  std::call_once(bound, [] {
-    Status s = BindWindowService(Services());
-    if (!s.ok()) Fatal(s.Err().Text());
-  });
+  // A plain flag under the registry's lock rather than std::call_once, which
+  // mingw's thread model does not nest safely. UI thread.
+  {
+    std::lock_guard lock(mu_);
+    if (!service_bound_) {
+      service_bound_ = true;
+      Status s = BindWindowService(Services());
+      if (!s.ok()) Fatal(s.Err().Text());
+    }
+  }
   App().SetWindowRegistry(this);
 }
 

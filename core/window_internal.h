@@ -55,6 +55,7 @@ class WindowRegistry final : public WindowRegistrySeam {
   std::weak_ptr<Window> focused_;
   uint64_t focus_counter_ = 0;
   std::atomic<bool> active_pending_{false};
+  bool service_bound_ = false;
 };
 
 // Ids of windows and embedded web views: one counter from 1, never reused.

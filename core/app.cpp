@@ -124,11 +124,13 @@ Application::~Application() {
 }
 
 platform::Backend& Application::Backend() {
-  std::call_once(backend_once_, [this] {
+  if (platform::Backend* backend = loop_.Backend()) return *backend;
+  std::lock_guard lock(backend_mu_);
+  if (!backend_) {
     backend_ = factory_ ? factory_() : nullptr;
     if (!backend_) Fatal("wisp: no backend: call SetBackendFactory in main before using App()");
     loop_.SetBackend(backend_.get());
-  });
+  }
   return *backend_;
 }
 
@@ -228,8 +230,14 @@ std::string Application::Name() {
     if (!name_.empty()) return name_;
   }
   // Asked once; later calls reuse the first answer.
-  std::call_once(package_once_, [this] { package_ = Backend().App().Package(); });
-  if (package_ && !package_->Name.empty()) return package_->Name;
+  {
+    std::lock_guard lock(package_mu_);
+    if (!package_asked_) {
+      package_ = Backend().App().Package();
+      package_asked_ = true;
+    }
+    if (package_ && !package_->Name.empty()) return package_->Name;
+  }
   return NameFromExecutable(ExecutablePath());
 }
 
@@ -467,7 +475,9 @@ void Application::ForceStop() {
 }
 
 void Application::Finish() {
-  std::call_once(finished_, [this] {
+  if (finished_) return;
+  finished_ = true;
+  {
     ended_ = true;
     loop_.MarkLoopStopped();
     if (hooks_.stop_file_watches) hooks_.stop_file_watches();
@@ -490,7 +500,7 @@ void Application::Finish() {
     StopForceStopTimer();
     loop_.Shutdown();
     ReleaseReadyWaiters(LoopStoppedError());
-  });
+  }
 }
 
 void Application::LastWindowClosed() {

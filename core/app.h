@@ -156,7 +156,9 @@ class Application {
   void StopForceStopTimer();
 
   BackendFactory factory_;
-  std::once_flag backend_once_;
+  // Plain locks instead of std::call_once: with mingw's thread model a call_once
+  // inside another one deadlocks, and Name() and Finish() reach Backend().
+  std::mutex backend_mu_;
   std::unique_ptr<platform::Backend> backend_;
   std::unique_ptr<AppHandlerImpl> handler_;
   MainLoop loop_;
@@ -181,10 +183,11 @@ class Application {
   std::vector<std::string> schemes_;
   std::vector<std::string> extensions_;
   std::function<std::optional<std::string>()> save_state_;
-  std::once_flag package_once_;
+  std::mutex package_mu_;
+  bool package_asked_ = false;
   std::optional<platform::PackageInfo> package_;
 
-  std::once_flag finished_;
+  bool finished_ = false;     // UI thread only
   bool quitting_ = false;     // UI thread only
   bool stopping_ = false;     // UI thread only
   bool ended_ = false;        // UI thread only

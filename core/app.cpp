@@ -151,7 +151,7 @@ Status Application::Run() {
   }
 
   std::string exe = ExecutablePath();
-  if (!dev.marker && !InDevBuildFolder(exe)) {
+  if (crash_log_ && !dev.marker && !InDevBuildFolder(exe)) {
     if (auto logs = Path("logs"); logs.ok()) LogCrashes(TextOf(PathOf(*logs) / "crash.log"));
   }
   cleanup_ = std::thread([exe] { CleanUpdateLeftovers(exe); });

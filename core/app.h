@@ -130,6 +130,9 @@ class Application {
 
   // Delay before a stopping loop is forced to end; tests shorten it or turn it off (0).
   void SetForceStopDelay(std::chrono::milliseconds delay);
+  // Whether Run routes fatal reports to the crash log (on by default; tests that
+  // run many applications in one process turn it off).
+  void SetCrashLogEnabled(bool enabled) { crash_log_ = enabled; }
   // How the process ends when the force stop fires; tests replace it.
   void SetExitForTesting(std::function<void(int)> exit);
 
@@ -199,6 +202,7 @@ class Application {
   std::string start_dir_;
 
   std::chrono::milliseconds force_stop_delay_{3000};
+  bool crash_log_ = true;
   std::function<void(int)> exit_;
   std::mutex timer_mu_;
   std::condition_variable timer_cv_;

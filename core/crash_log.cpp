@@ -155,6 +155,7 @@ void LogCrashes(const std::string& path) {
   HANDLE h = CreateFileW(ToWide(path).c_str(), FILE_APPEND_DATA, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
                          nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
   if (h == INVALID_HANDLE_VALUE) return;
+  CloseCrashLog();
   g_log = h;
 #else
   int fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0644);
@@ -163,6 +164,18 @@ void LogCrashes(const std::string& path) {
   g_log = fd;
 #endif
   InstallHandlers();
+}
+
+void CloseCrashLog() {
+#if defined(_WIN32)
+  HANDLE h = g_log;
+  g_log = INVALID_HANDLE_VALUE;
+  if (h != INVALID_HANDLE_VALUE) CloseHandle(h);
+#else
+  int fd = g_log;
+  g_log = -1;
+  if (fd >= 0) ::close(fd);
+#endif
 }
 
 void WriteCrashReport(std::string_view text) { WriteAll(text); }

@@ -23,6 +23,10 @@ void TrimCrashLog(const std::string& path);
 // installs the handlers that write fatal reports to it. Failures are silent.
 void LogCrashes(const std::string& path);
 
+// Closes the crash log; later reports go to standard error only. The handlers
+// stay installed.
+void CloseCrashLog();
+
 // Writes `text` to standard error and, once open, to the crash log. Safe inside a
 // signal handler (no allocation, one write per stream).
 void WriteCrashReport(std::string_view text);

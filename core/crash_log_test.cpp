@@ -28,6 +28,7 @@ class CrashLogTest : public ::testing::Test {
     path_ = TextOf(dir_ / "crash.log");
   }
   ~CrashLogTest() override {
+    CloseCrashLog();
     std::error_code ec;
     fs::remove_all(dir_, ec);
   }
@@ -62,6 +63,8 @@ TEST_F(CrashLogTest, FullLogIsAppendedTo) {
   Fill(kCrashLogLimit);
   LogCrashes(path_);
   WriteCrashReport("wisp: fatal signal 11\n");
+  CloseCrashLog();
+  WriteCrashReport("wisp: to standard error only\n");
   EXPECT_EQ(fs::file_size(PathOf(path_)), kCrashLogLimit + 22);
 }
 

@@ -1,7 +1,8 @@
 #pragma once
 // TestApp: an Application on a FakeBackend, made the current `App()` for its
 // life, with its "logs" and "userData" folders in a fresh temporary folder (so
-// nothing is written to the user's folders) and no force-stop timer. Construct
+// nothing is written to the user's folders), no crash log and no force-stop
+// timer. Construct
 // it on the test's main thread, which is the fake's UI thread.
 //
 //   TestApp app;
@@ -34,6 +35,7 @@ class TestApp {
     app_->SetPath("logs", TextOf(folder_ / "logs"));
     app_->SetPath("userData", TextOf(folder_));
     app_->SetForceStopDelay(std::chrono::milliseconds(0));
+    app_->SetCrashLogEnabled(false);
     SetAppForTesting(app_.get());
   }
   ~TestApp() {

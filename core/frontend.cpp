@@ -5,6 +5,7 @@
 #include <mutex>
 #include <optional>
 
+#include "base/ascii.h"
 #include "core/file_server.h"
 #include "core/file_server_internal.h"
 
@@ -18,13 +19,6 @@ std::optional<FileTree> g_frontend;
 std::string Env(const char* name) {
   const char* v = std::getenv(name);
   return v ? v : "";
-}
-
-std::string Lower(std::string_view s) {
-  std::string out(s);
-  for (char& c : out)
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  return out;
 }
 
 // RFC 3986 5.2.4.
@@ -73,7 +67,7 @@ bool IsDevOrigin(std::string_view origin) {
   if (dev.empty()) return false;
   auto u = ParseURL(dev);
   if (!u.ok()) return false;
-  return Lower(u->scheme + "://" + u->host) == Lower(origin);
+  return AsciiLower(u->scheme + "://" + u->host) == AsciiLower(origin);
 }
 
 URL ResolveReference(const URL& base, const URL& ref) {

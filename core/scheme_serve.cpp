@@ -4,6 +4,7 @@
 #include <exception>
 #include <thread>
 
+#include "base/ascii.h"
 #include "core/bridge/bridge.h"
 #include "core/frontend.h"
 #include "core/main_loop.h"
@@ -11,13 +12,6 @@
 
 namespace wisp {
 namespace {
-
-std::string Lower(std::string_view s) {
-  std::string out(s);
-  for (char& c : out)
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  return out;
-}
 
 bool ValidMethod(std::string_view m) {
   if (m.empty()) return false;
@@ -69,16 +63,16 @@ ProtocolModule& ProtocolModule::Get() {
 
 void ProtocolModule::Handle(std::string_view scheme, HttpHandler handler) {
   std::unique_lock lock(mu_);
-  table_[Lower(scheme)] = std::move(handler);
+  table_[AsciiLower(scheme)] = std::move(handler);
 }
 
 void ProtocolModule::Remove(std::string_view scheme) {
   std::unique_lock lock(mu_);
-  table_.erase(Lower(scheme));
+  table_.erase(AsciiLower(scheme));
 }
 
 bool ProtocolModule::IsHandled(std::string_view scheme) const {
-  std::string key = Lower(scheme);
+  std::string key = AsciiLower(scheme);
   std::shared_lock lock(mu_);
   return table_.count(key) > 0;
 }
@@ -92,7 +86,7 @@ std::vector<std::string> ProtocolModule::Schemes() const {
 }
 
 HttpHandler ProtocolModule::HandlerFor(std::string_view url) const {
-  std::string scheme = Lower(url.substr(0, url.find(':')));
+  std::string scheme = AsciiLower(url.substr(0, url.find(':')));
   {
     std::shared_lock lock(mu_);
     auto it = table_.find(scheme);

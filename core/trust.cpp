@@ -1,5 +1,6 @@
 #include "core/trust.h"
 
+#include "base/ascii.h"
 #include "base/url.h"
 #include "core/frontend.h"
 #include "core/scheme_serve.h"
@@ -7,32 +8,25 @@
 namespace wisp {
 namespace {
 
-std::string Lower(std::string_view s) {
-  std::string out(s);
-  for (char& c : out)
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  return out;
-}
-
 }  // namespace
 
 bool IsTrusted(const TrustPolicy& policy, std::string_view url) {
   if (policy.untrusted) return false;
   auto u = ParseURL(url);
   if (!u.ok()) return false;
-  const std::string scheme = Lower(u->scheme);
+  const std::string scheme = AsciiLower(u->scheme);
   if (scheme == "about" || scheme == "file" || scheme == kAppScheme || ProtocolModule::Get().IsHandled(scheme))
     return true;
-  const std::string origin = scheme + "://" + Lower(u->host);
+  const std::string origin = scheme + "://" + AsciiLower(u->host);
   if (IsDevOrigin(origin)) return true;
   for (const auto& entry : policy.trusted_origins) {
     if (entry == "*") return true;
     std::string e = entry;
     if (!e.empty() && e.back() == '/') e.pop_back();
-    if (Lower(e) == origin) return true;
+    if (AsciiLower(e) == origin) return true;
   }
   if (DevelopmentMode() && (scheme == "http" || scheme == "https")) {
-    std::string host = Lower(u->Hostname());
+    std::string host = AsciiLower(u->Hostname());
     if (host == "::1" || host == "127.0.0.1" || host == "localhost") return true;
   }
   return false;
@@ -41,11 +35,11 @@ bool IsTrusted(const TrustPolicy& policy, std::string_view url) {
 std::string PageOrigin(std::string_view url) {
   auto u = ParseURL(url);
   if (!u.ok()) return "";
-  if (Lower(u->scheme) == "blob") {
+  if (AsciiLower(u->scheme) == "blob") {
     u = ParseURL(u->opaque);
     if (!u.ok()) return "";
   }
-  return Lower(u->scheme + "://" + u->host);
+  return AsciiLower(u->scheme + "://" + u->host);
 }
 
 }  // namespace wisp

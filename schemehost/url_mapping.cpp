@@ -1,5 +1,6 @@
 #include "schemehost/url_mapping.h"
 
+#include "base/ascii.h"
 #include "base/url.h"
 
 namespace wisp {
@@ -7,13 +8,6 @@ namespace {
 
 constexpr std::string_view kLocalhost = "localhost";
 constexpr std::string_view kLocalSuffix = ".localhost";
-
-std::string Lower(std::string_view s) {
-  std::string out(s);
-  for (char& c : out)
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  return out;
-}
 
 bool ValidLabel(std::string_view label) {
   if (label.empty() || label.size() > 63 || label.front() == '-' || label.back() == '-') return false;
@@ -42,7 +36,7 @@ bool ValidHost(std::string_view host) {
 }
 
 AppHostResult AppHost(std::string_view web_host, const SchemeTest& is_scheme) {
-  std::string host = Lower(web_host);
+  std::string host = AsciiLower(web_host);
   if (host.size() <= kLocalSuffix.size() || host.compare(host.size() - kLocalSuffix.size(), kLocalSuffix.size(),
                                                          kLocalSuffix) != 0)
     return {};
@@ -72,7 +66,7 @@ std::string WebURLOf(std::string_view url, std::string_view web_scheme, const Sc
   auto u = ParseURL(url);
   if (!u.ok() || !u->opaque.empty() || u->user || u->scheme.empty() || !is_scheme || !is_scheme(u->scheme))
     return std::string(url);
-  std::string host = Lower(u->host);
+  std::string host = AsciiLower(u->host);
   if (host != kLocalhost && !ValidHost(host)) return std::string(url);  // a port makes it neither
   std::string web_host = WebHostOf(u->scheme, host);
   AppHostResult back = AppHost(web_host, is_scheme);

@@ -16,6 +16,7 @@
 #include "gtk/services.h"
 #include "platform/base_window.h"
 #include "testing/loop_conformance.h"
+#include "testing/null_handler.h"
 
 namespace wisp::gtk {
 namespace {
@@ -35,28 +36,9 @@ TEST(GtkServices, TagOfLocale) {
   }
 }
 
-class NullAppHandler final : public platform::AppHandler {
+class NullAppHandler final : public wisp::testing::NullHandler {
  public:
   int theme_changes = 0;
-  void Activated(bool) override {}
-  void DidBecomeActive() override {}
-  void DidResignActive() override {}
-  void Dispatch() override {}
-  void DisplaysChanged() override {}
-  void HotkeyBound(int64_t, const std::string&) override {}
-  void HotkeyPressed(int64_t) override {}
-  void LocaleChanged() override {}
-  void MediaCommand(platform::MediaCommand, platform::Duration) override {}
-  void MemoryWarning() override {}
-  void MenuItemClicked(int64_t) override {}
-  void NetworkChanged(platform::NetworkStatus) override {}
-  void NotificationClicked(const std::string&) override {}
-  void OpenFiles(const std::vector<std::string>&) override {}
-  void OpenURLs(const std::vector<std::string>&) override {}
-  void PowerEvent(const std::string&) override {}
-  bool QuitRequested() override { return true; }
-  void Ready() override {}
-  void Terminating() override {}
   void ThemeChanged() override { ++theme_changes; }
 };
 

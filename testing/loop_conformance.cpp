@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "core/main_loop.h"
+#include "testing/null_handler.h"
 #include "testing/watchdog.h"
 
 namespace wisp::testing {
@@ -17,39 +18,19 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 // A handler that only counts and forwards readiness and dispatches.
-class Probe : public platform::AppHandler {
+class Probe : public NullHandler {
  public:
-  std::function<void()> on_ready;
-  std::function<void()> on_dispatch;
   std::atomic<int> ready{0};
   std::atomic<int> dispatches{0};
 
-  void Activated(bool) override {}
-  void DidBecomeActive() override {}
-  void DidResignActive() override {}
   void Dispatch() override {
     dispatches++;
-    if (on_dispatch) on_dispatch();
+    NullHandler::Dispatch();
   }
-  void DisplaysChanged() override {}
-  void HotkeyBound(int64_t, const std::string&) override {}
-  void HotkeyPressed(int64_t) override {}
-  void LocaleChanged() override {}
-  void MediaCommand(platform::MediaCommand, platform::Duration) override {}
-  void MemoryWarning() override {}
-  void MenuItemClicked(int64_t) override {}
-  void NetworkChanged(platform::NetworkStatus) override {}
-  void NotificationClicked(const std::string&) override {}
-  void OpenFiles(const std::vector<std::string>&) override {}
-  void OpenURLs(const std::vector<std::string>&) override {}
-  void PowerEvent(const std::string&) override {}
-  bool QuitRequested() override { return true; }
   void Ready() override {
     ready++;
-    if (on_ready) on_ready();
+    NullHandler::Ready();
   }
-  void Terminating() override {}
-  void ThemeChanged() override {}
 };
 
 std::unique_ptr<platform::Backend> Start(const BackendMaker& make, Probe& probe) {

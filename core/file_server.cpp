@@ -110,33 +110,6 @@ void ServeStatic(ResponseWriter& w, const HttpRequest& r, const FileSource& sour
 
 }  // namespace
 
-std::string TypeByExtension(std::string_view ext) {
-  std::string lower(ext);
-  for (char& c : lower)
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  static const std::pair<std::string_view, std::string_view> kTypes[] = {
-      {".avif", "image/avif"},
-      {".css", "text/css; charset=utf-8"},
-      {".gif", "image/gif"},
-      {".htm", "text/html; charset=utf-8"},
-      {".html", "text/html; charset=utf-8"},
-      {".jpeg", "image/jpeg"},
-      {".jpg", "image/jpeg"},
-      {".js", "text/javascript; charset=utf-8"},
-      {".json", "application/json"},
-      {".mjs", "text/javascript; charset=utf-8"},
-      {".pdf", "application/pdf"},
-      {".png", "image/png"},
-      {".svg", "image/svg+xml"},
-      {".wasm", "application/wasm"},
-      {".webp", "image/webp"},
-      {".xml", "text/xml; charset=utf-8"},
-  };
-  for (const auto& [e, type] : kTypes)
-    if (e == lower) return std::string(type);
-  return "";
-}
-
 bool SafeRequestPath(std::string_view path) {
   if (path.find('\\') != std::string_view::npos || path.find(':') != std::string_view::npos ||
       path.find('\0') != std::string_view::npos)

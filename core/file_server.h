@@ -4,8 +4,9 @@
 //
 // The static handler serves a folder through its "index.html", redirects
 // ".../index.html" to the folder and a folder without its trailing slash to the
-// path with one, picks the content type from the extension or by sniffing,
-// honours byte ranges and conditional requests, and answers a missing file with
+// path with one, picks the content type from the extension (content_types.h) or
+// by sniffing, honours byte ranges (several as multipart/byteranges) and
+// conditional requests, and answers a missing file with
 // 404 "404 page not found". A path that names nothing and has no extension (a
 // client-side route) gets the root "index.html".
 //
@@ -46,9 +47,6 @@ class FileSource {
 
 std::shared_ptr<FileSource> EmbeddedSource(FileTree tree);
 std::shared_ptr<FileSource> FolderSource(std::string root);
-
-// The content type of an extension (".js") from the built-in table, or "".
-std::string TypeByExtension(std::string_view ext);
 
 // Whether a request path is one a file tree may be asked about.
 bool SafeRequestPath(std::string_view path);

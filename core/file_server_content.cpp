@@ -2,7 +2,9 @@
 #include <cstdio>
 #include <cstring>
 
+#include "base/ascii.h"
 #include "base/civil_date.h"
+#include "core/content_types.h"
 #include "core/file_server.h"
 #include "core/file_server_internal.h"
 
@@ -173,7 +175,7 @@ std::optional<int64_t> ParseHTTPDate(std::string_view text) {
 
 Result<std::vector<ByteRange>> ParseRange(std::string_view value, int64_t size) {
   constexpr std::string_view kPrefix = "bytes=";
-  if (value.substr(0, kPrefix.size()) != kPrefix) return Error("invalid range");
+  if (AsciiLower(value.substr(0, kPrefix.size())) != kPrefix) return Error("invalid range");
   std::vector<ByteRange> ranges;
   bool no_overlap = false;
   std::string_view rest = value.substr(kPrefix.size());
@@ -191,6 +193,10 @@ Result<std::vector<ByteRange>> ParseRange(std::string_view value, int64_t size) 
       int64_t n;
       if (last.empty() || !ParseInt(last, n)) return Error("invalid range");
       if (n > size) n = size;
+      if (n == 0) {  // the last zero bytes (or any suffix of an empty file) name nothing
+        no_overlap = true;
+        continue;
+      }
       r.start = size - n;
       r.length = size - r.start;
     } else {
@@ -256,8 +262,12 @@ void ServeContent(ResponseWriter& w, const HttpRequest& r, const std::string& na
 
   const int64_t size = static_cast<int64_t>(content.size());
   std::string_view body = content;
+  std::string storage;
   int status = 200;
-  std::string range = HeaderGet(r.header, "Range");
+  // GET is the one method whose ranges HTTP defines, and bytes the one unit we
+  // know; anything else is ignored and gets the whole.
+  std::string range = r.method == "GET" ? HeaderGet(r.header, "Range") : "";
+  if (AsciiLower(range.substr(0, range.find('='))) != "bytes") range.clear();
   if (!range.empty() && RangeApplies(r, etag, mod_time)) {
     auto ranges = ParseRange(range, size);
     if (!ranges.ok()) {
@@ -267,15 +277,7 @@ void ServeContent(ResponseWriter& w, const HttpRequest& r, const std::string& na
       HttpError(w, ranges.Err().Text(), 416);
       return;
     }
-    // One range is served as it is. Several are served as the whole content,
-    // which HTTP allows; pages ask for one range at a time in practice.
-    if (ranges->size() == 1) {
-      const ByteRange& br = ranges->front();
-      body = content.substr(static_cast<size_t>(br.start), static_cast<size_t>(br.length));
-      status = 206;
-      HeaderSet(h, "Content-Range", "bytes " + std::to_string(br.start) + "-" +
-                                        std::to_string(br.start + br.length - 1) + "/" + std::to_string(size));
-    }
+    status = ApplyRanges(h, content, *ranges, body, storage);
   }
   HeaderSet(h, "Accept-Ranges", "bytes");
   if (HeaderGet(h, "Content-Encoding").empty()) HeaderSet(h, "Content-Length", std::to_string(body.size()));

@@ -212,7 +212,7 @@ void Page::SetZoomFactor(double zoom) {
   if (!(zoom > 0)) return;
   DoPage(w_, [zoom](wisp::Window& w, platform::Window& n) {
     n.SetZoom(zoom);
-    w.ZoomChangedNow();
+    w.ZoomChangedNow(zoom);
   });
 }
 void Page::SetUserAgent(const std::string& user_agent) {

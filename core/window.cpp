@@ -8,6 +8,7 @@
 #include "core/frontend.h"
 #include "core/scheme_serve.h"
 #include "core/window_internal.h"
+#include "platform/work_area.h"
 
 namespace wisp {
 namespace {
@@ -26,13 +27,19 @@ std::optional<Background> ParseOptional(const std::string& text) {
   return parsed.Value();
 }
 
-std::vector<platform::UserScript> ScriptsFor(const Window& w, const BridgeConfig& config, const std::string& preload,
-                                             bool preload_all_frames) {
-  std::optional<PageScript> pre;
-  if (!preload.empty()) pre = PageScript{preload, false, preload_all_frames};
-  std::vector<platform::UserScript> out;
-  for (auto& s : PageScripts(config, Preferences{}, pre)) out.push_back({s.Source, s.AtDocumentEnd, s.AllFrames});
-  return out;
+// A window opened from a flyout that would be centred opens over the flyout
+// instead, kept on the work area of the flyout's display.
+void PlaceOverFlyout(platform::WindowOptions& p, const platform::Rect& parent) {
+  int64_t x = parent.X + (parent.Width - p.Width) / 2;
+  int64_t y = parent.Y + (parent.Height - p.Height) / 2;
+  platform::Rect work = platform::WorkAreaFor(parent, App().Backend().Screen().Displays());
+  if (work.Width > 0 && work.Height > 0) {
+    x = std::max(std::min(x, work.X + work.Width - p.Width), work.X);
+    y = std::max(std::min(y, work.Y + work.Height - p.Height), work.Y);
+  }
+  p.Center = false;
+  p.X = x;
+  p.Y = y;
 }
 
 }  // namespace
@@ -51,6 +58,21 @@ int64_t NextWindowID() {
 }
 
 Window::~Window() = default;
+
+std::vector<platform::UserScript> Window::PageUserScripts() const {
+  BridgeConfig config;
+  config.Platform = std::string(PlatformName());
+  config.WindowID = id_;
+  config.Secret = bridge_ ? bridge_->Secret() : std::string();
+  config.Locale = AppLocale();
+  if (fit_) config.Fit = PageFitLimits(double(fit_->min.Width), double(fit_->min.Height), double(fit_->max.Width),
+                               double(fit_->max.Height), fit_->zoom);
+  std::optional<PageScript> pre;
+  if (!preload_.empty()) pre = PageScript{preload_, false, preload_all_frames_};
+  std::vector<platform::UserScript> out;
+  for (auto& s : PageScripts(config, Preferences{}, pre)) out.push_back({s.Source, s.AtDocumentEnd, s.AllFrames});
+  return out;
+}
 
 platform::WindowOptions BackendOptions(const WindowOptions& o, const std::optional<Background>& background,
                                        const std::optional<Background>& tint, bool is_dark,
@@ -92,8 +114,9 @@ platform::WindowOptions BackendOptions(const WindowOptions& o, const std::option
   p.CornerRadius = std::max<int64_t>(o.CornerRadius, 0);
   p.Opacity = (o.Opacity <= 0 || o.Opacity > 1) ? 1 : o.Opacity;
   p.Modal = o.Modal;
-  p.Panel = o.Panel;
-  if (o.Panel) {
+  p.Flyout = o.Flyout;
+  p.Panel = o.Panel && !o.Flyout;  // a flyout is never a panel
+  if (p.Panel) {
     p.Minimizable = p.Maximizable = p.Fullscreenable = false;
     p.AlwaysOnTop = p.SkipTaskbar = true;
   }
@@ -132,7 +155,8 @@ std::shared_ptr<Window> CreateWindowOnUI(const WindowOptions& o, std::optional<B
   w->vibrancy_tint_ = tint;
   w->content_provider_ = o.Content;
   w->content_ = o.Content != nullptr;
-  w->panel_ = o.Panel;
+  w->flyout_ = o.Flyout;
+  w->panel_ = o.Panel && !o.Flyout;
   w->active_ = true;
   w->corner_radius_ = std::max<int64_t>(o.CornerRadius, 0);
   w->transparent_ = o.Transparent;
@@ -160,16 +184,17 @@ std::shared_ptr<Window> CreateWindowOnUI(const WindowOptions& o, std::optional<B
   p.Native = native_request;
   if (o.Parent) p.Parent = o.Parent->NativeOrNull();
 
-  BridgeConfig config;
-  config.Platform = std::string(PlatformName());
-  config.WindowID = w->id_;
-  config.Secret = w->bridge_->Secret();
-  config.Locale = AppLocale();
+  if (o.Parent && o.Parent->flyout_ && p.Center && o.Parent->native_)
+    PlaceOverFlyout(p, o.Parent->native_->Bounds());
+  if (w->flyout_) w->flyout_size_ = {std::max<int64_t>(p.Width, 1), std::max<int64_t>(p.Height, 1)};
   if (o.FitContent && !o.Content) {
-    double zoom = p.Zoom > 0 ? p.Zoom : 1;
-    config.Fit = FitLimits{o.MinWidth / zoom, o.MinHeight / zoom, o.MaxWidth / zoom, o.MaxHeight / zoom};
+    Window::FitState fit;
+    fit.min = {std::max<int64_t>(o.MinWidth, 0), std::max<int64_t>(o.MinHeight, 0)};
+    fit.max = {std::max<int64_t>(o.MaxWidth, 0), std::max<int64_t>(o.MaxHeight, 0)};
+    fit.zoom = p.Zoom > 0 ? p.Zoom : 1;
+    w->fit_ = fit;
   }
-  p.UserScripts = ScriptsFor(*w, config, w->preload_, w->preload_all_frames_);
+  p.UserScripts = w->PageUserScripts();
 
   auto native = backend.NewWindow(p, w->handler_);
   if (!native.ok()) Fatal("wisp: cannot create window: " + native.Err().Text());

@@ -25,6 +25,7 @@
 #include "base/result.h"
 #include "core/colour.h"
 #include "core/events.h"
+#include "core/fit.h"
 #include "core/listeners.h"
 #include "core/page.h"
 #include "core/window_options.h"
@@ -51,7 +52,7 @@ class Window : public std::enable_shared_from_this<Window> {
   std::shared_ptr<Window> Parent() const { return parent_; }
   bool IsDestroyed() const { return destroyed_.load(); }
   bool IsPanel() const { return panel_; }
-  bool IsFlyout() const { return false; }
+  bool IsFlyout() const { return flyout_.has_value(); }
   std::shared_ptr<wisp::Page> Page() const { return page_; }
 
   void Show();
@@ -111,6 +112,9 @@ class Window : public std::enable_shared_from_this<Window> {
   void SetPosition(int64_t x, int64_t y);
   void SetMinimumSize(int64_t width, int64_t height);
   void SetMaximumSize(int64_t width, int64_t height);
+  // Moves a flyout's anchor and places it beside the new one; other windows
+  // have no anchor and ignore it.
+  void SetAnchor(Rectangle anchor);
 
   // The title is stored here and shown with "*" in front while the document is edited.
   void SetTitle(const std::string& title);
@@ -198,7 +202,20 @@ class Window : public std::enable_shared_from_this<Window> {
   void ForgetHTML() { html_.reset(); }
   void RememberHTML(const std::string& html, const std::string& base_url) { html_ = HTMLDocument{html, base_url, false}; }
   void CountLoad() { ++loads_; }
-  void ZoomChangedNow();
+  // The page zoom changed (to `zoom`, or to what the native page reports).
+  void ZoomChangedNow(std::optional<double> zoom = std::nullopt);
+  // The scripts every new document of this window gets, built from the window's
+  // current state (the fit limits follow the zoom).
+  std::vector<platform::UserScript> PageUserScripts() const;
+  // Sizes the window to a measurement of its page (fit to content); RefitNow
+  // uses the last measurement, when one has arrived.
+  void FitNow(const FitMeasure& measure);
+  void RefitNow();
+  // Flyouts: records the requested size (each side at least 1) and places it.
+  void SetFlyoutSizeNow(platform::Size size);
+  void PlaceFlyoutNow();
+  // Re-places the flyouts whose parent is this window (it moved or resized).
+  void PlaceChildFlyoutsNow();
   std::pair<platform::Color, bool> ThemeColorNow() const { return {theme_color_, has_theme_color_}; }
   template <class H>
   void SetHandler(H Window::*member, H fn) {
@@ -210,6 +227,10 @@ class Window : public std::enable_shared_from_this<Window> {
   int64_t id_ = 0;
   std::shared_ptr<Window> parent_;
 
+  // Flyout: its placement record and the size it keeps.
+  std::optional<platform::Flyout> flyout_;
+  platform::Size flyout_size_;
+
   // Shape and activity.
   bool panel_ = false;
   int64_t corner_radius_ = 0;
@@ -219,6 +240,16 @@ class Window : public std::enable_shared_from_this<Window> {
   bool focus_known_ = false;
   bool keep_active_ = false;
   uint64_t focused_at_ = 0;
+
+  // Fit to content, present only for windows that fit their page.
+  struct FitState {
+    platform::Size min, max;  // 0 = no limit
+    double zoom = 1;          // the page zoom, kept current
+    platform::Size size;      // what the last fit produced
+    FitMeasure content;       // the page's last measurement
+    bool told = false;        // a measurement has arrived
+  };
+  std::optional<FitState> fit_;
 
   // Hosting and page.
   std::shared_ptr<wisp::Page> page_;

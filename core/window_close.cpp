@@ -134,8 +134,15 @@ uint64_t WindowRegistry::NextFocusStamp() {
 
 bool DrawnActive(const Window& w, const Window* focused) {
   if (w.keep_active_) return true;
+  // A flyout looks as active as the window it opens from.
+  if (w.flyout_) return w.parent_ ? DrawnActive(*w.parent_, focused) : true;
   if (w.panel_ || !w.focus_known_) return true;
-  return &w == focused;
+  // Focus inside a flyout keeps the windows it opened from active.
+  for (const Window* f = focused; f; f = f->parent_.get()) {
+    if (f == &w) return true;
+    if (!f->flyout_) break;
+  }
+  return false;
 }
 
 void WindowRegistry::ScheduleActiveUpdate() {

@@ -23,10 +23,6 @@ void Window::FireReadyToShow() {
   on_ready_to_show_.Fire();
 }
 
-void Window::ZoomChangedNow() {
-  if (handler_) handler_->TitleBarChanged();
-}
-
 bool Window::IsTrustedURL(const std::string& url) const {
   return IsTrusted(TrustPolicy{trusted_origins_, untrusted_}, url);
 }
@@ -176,10 +172,12 @@ void WindowHandlerImpl::Restored() {
 }
 void WindowHandlerImpl::Moved() {
   WISP_WINDOW_OR();
+  w->PlaceChildFlyoutsNow();  // flyouts follow the window they open from
   w->on_move_.Fire();
 }
 void WindowHandlerImpl::Resized() {
   WISP_WINDOW_OR();
+  w->PlaceChildFlyoutsNow();
   w->on_resize_.Fire();
 }
 
@@ -237,7 +235,10 @@ void WindowHandlerImpl::TitleChanged(const std::string& title) {
   w->SendTitle();
 }
 
-void WindowHandlerImpl::ZoomChanged() { TitleBarChanged(); }
+void WindowHandlerImpl::ZoomChanged() {
+  WISP_WINDOW_OR();
+  w->ZoomChangedNow();
+}
 
 // ---- Bridge host ----
 
@@ -268,6 +269,33 @@ void WindowBridgeHost::StartDrag() {
 void WindowBridgeHost::TitleBarDoubleClicked() {
   auto w = w_.lock();
   if (w && w->native_) w->native_->TitleBarDoubleClicked();
+}
+
+void WindowBridgeHost::EscapePressed() {
+  auto w = w_.lock();
+  // Flyouts and panels close on Escape, through the close event like any
+  // close; other windows leave the key to their page.
+  if (!w || !(w->flyout_ || w->panel_)) return;
+  std::weak_ptr<Window> weak = w;
+  App().Loop().Post([weak] {
+    if (auto win = weak.lock()) win->CloseNow();
+  });
+}
+
+void WindowBridgeHost::ContentSize(double width, double height, double scrollbar, double horizontal_scrollbar) {
+  auto w = w_.lock();
+  if (!w || !w->fit_) return;
+  FitMeasure measure{width, height, scrollbar, horizontal_scrollbar};
+  std::weak_ptr<Window> weak = w;
+  auto fit = [weak, measure] {
+    if (auto win = weak.lock()) win->FitNow(measure);
+  };
+  // The web view reports on the UI thread; anything else hops there.
+  if (App().Loop().IsMainThread()) {
+    fit();
+  } else {
+    App().Loop().Post(fit);
+  }
 }
 
 void WindowBridgeHost::FilesDropped(double x, double y) {

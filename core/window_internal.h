@@ -149,6 +149,8 @@ class WindowBridgeHost final : public BridgeHost {
   void EvalScript(const std::string& script) override;
   void StartDrag() override;
   void TitleBarDoubleClicked() override;
+  void EscapePressed() override;
+  void ContentSize(double width, double height, double scrollbar, double horizontal_scrollbar) override;
   void FilesDropped(double x, double y) override;
   void ThemeColor(const std::string& value) override;
   void SendReadyEvents(Bridge& bridge) override;

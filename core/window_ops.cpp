@@ -26,6 +26,7 @@ void wisp::Window::ShowNow(bool inactive) {
   if (!inactive && App().StartedInBackground()) inactive = true;
   show_later_ = false;
   bool was_visible = native_->IsVisible();
+  if (!was_visible) RefitNow();  // appear at the size the page last asked for
   if (inactive) {
     native_->ShowInactive();
     if (!focus_known_) {
@@ -122,15 +123,23 @@ std::pair<int64_t, int64_t> wisp::Window::Position() {
   return {r.X, r.Y};
 }
 void wisp::Window::SetSize(int64_t width, int64_t height) {
-  Run([=](NW& n) {
-    platform::Rect b = n.Bounds();
-    n.SetBounds({b.X, b.Y, width, height});
+  auto self = shared_from_this();
+  App().Loop().OnMain([self, width, height] {
+    self->Settle();
+    if (!self->native_) return;
+    if (self->flyout_) return self->SetFlyoutSizeNow({width, height});  // placed beside its anchor
+    platform::Rect b = self->native_->Bounds();
+    self->native_->SetBounds({b.X, b.Y, width, height});
   });
 }
 void wisp::Window::SetContentSize(int64_t width, int64_t height) {
-  Run([=](NW& n) {
-    platform::Rect b = n.ContentBounds();
-    n.SetContentBounds({b.X, b.Y, width, height});
+  auto self = shared_from_this();
+  App().Loop().OnMain([self, width, height] {
+    self->Settle();
+    if (!self->native_) return;
+    if (self->flyout_) return self->SetFlyoutSizeNow({width, height});
+    platform::Rect b = self->native_->ContentBounds();
+    self->native_->SetContentBounds({b.X, b.Y, width, height});
   });
 }
 void wisp::Window::SetPosition(int64_t x, int64_t y) {

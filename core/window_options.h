@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/flyout.h"
 #include "platform/forward.h"
 #include "platform/geometry.h"
 #include "platform/records.h"
@@ -85,7 +86,11 @@ struct WindowOptions {
   bool IgnoreMouseEvents = false;
   std::shared_ptr<wisp::Window> Parent;
   bool Modal = false;
-  bool Panel = false;
+  bool Panel = false;  // ignored for flyouts
+  // Opens the window as a flyout beside `Flyout->Anchor`: it keeps the size it
+  // is given and is placed next to its anchor whenever that size, the anchor or
+  // its parent's frame changes.
+  std::optional<platform::Flyout> Flyout;
   PageOptions Page;
   std::string StateKey;
   std::shared_ptr<ContentProvider> Content;

@@ -33,6 +33,16 @@ class FakeNativeWindow : public platform::BaseWindow {
   double Opacity() override { return opacity; }
   platform::Rect Bounds() override { return bounds; }
   void SetBounds(platform::Rect r) override { bounds = r; }
+  // The content area lies below a title band `frame_top` high.
+  platform::Rect ContentBounds() override {
+    return {bounds.X, bounds.Y + frame_top, bounds.Width, bounds.Height - frame_top};
+  }
+  void SetContentBounds(platform::Rect r) override {
+    content_sets.push_back(r);
+    bounds = {r.X, r.Y - frame_top, r.Width, r.Height + frame_top};
+  }
+  bool IsFullScreen() override { return full_screen; }
+  void PlaceFlyout(const platform::Flyout& f, platform::Size size) override { placed.push_back({f.Anchor, size}); }
   bool IsMaximized() override { return maximized; }
   void Maximize() override { maximized = true; }
   void Unmaximize() override { maximized = false; }
@@ -49,6 +59,9 @@ class FakeNativeWindow : public platform::BaseWindow {
   platform::Bytes SessionState() override { return engine_state; }
   std::string URL() override { return loaded.empty() ? "" : loaded.back(); }
   void Eval(const std::string& script) override { scripts.push_back(script); }
+  void SetUserScripts(const std::vector<platform::UserScript>& s) override { user_scripts.push_back(s); }
+  void SetZoom(double z) override { zoom = z; }
+  double Zoom() override { return zoom; }
   void CallAsyncFunction(const std::string& body,
                          std::function<void(std::string, std::optional<Error>)> done) override;
   platform::CaptureState CaptureState(platform::CaptureKind kind) override { return kind * 10; }
@@ -71,6 +84,17 @@ class FakeNativeWindow : public platform::BaseWindow {
   bool ignore_mouse = false;
   double opacity = 1;
   platform::Rect bounds{10, 20, 800, 600};
+  int64_t frame_top = 0;
+  std::vector<platform::Rect> content_sets;
+  bool full_screen = false;
+  double zoom = 1;
+  std::vector<std::vector<platform::UserScript>> user_scripts;
+  struct Placement {
+    platform::Rect anchor;
+    platform::Size size;
+    bool operator==(const Placement&) const = default;
+  };
+  std::vector<Placement> placed;
   int close_calls = 0;
   std::optional<platform::PDFOptions> pdf;
   // How the page answers CallAsyncFunction (later, on the UI thread); empty:
@@ -90,8 +114,15 @@ class RecordingShell : public platform::BaseShell {
   std::vector<std::string> opened;
 };
 
+class FakeScreen : public platform::BaseScreen {
+ public:
+  std::vector<platform::Display> Displays() override { return displays; }
+  std::vector<platform::Display> displays;
+};
+
 class WindowBackend : public FakeBackend {
  public:
+  platform::Screen& Screen() override { return screen; }
   std::string Name() override { return name; }
   Result<std::shared_ptr<platform::Window>> NewWindow(const platform::WindowOptions& options,
                                                       std::shared_ptr<platform::WindowHandler> handler) override;
@@ -101,6 +132,7 @@ class WindowBackend : public FakeBackend {
   std::vector<platform::WindowOptions> options;
   std::vector<std::shared_ptr<FakeNativeWindow>> windows;
   RecordingShell shell;
+  FakeScreen screen;
   std::optional<Error> refuse;
 };
 

@@ -40,6 +40,13 @@ std::string BridgeScript(const BridgeConfig& config) {
   return out;
 }
 
+FitLimits PageFitLimits(double min_width, double min_height, double max_width, double max_height, double zoom) {
+  if (!(zoom > 0)) zoom = 1;
+  return FitLimits{min_width / zoom, min_height / zoom, max_width / zoom, max_height / zoom};
+}
+
+std::string FitLimitsJSON(const FitLimits& limits) { return MustText(EncodeText(limits)); }
+
 std::string PreferencesJSON(const Preferences& prefs) { return MustText(EncodeText(prefs)); }
 
 std::string PreferencesScript(const Preferences& prefs) {

@@ -18,6 +18,12 @@ struct FitLimits {
   double minWidth = 0, minHeight = 0, maxWidth = 0, maxHeight = 0;
 };
 
+// The window's limits (DIPs, 0 = none) as the page sees them: divided by the
+// page zoom (<= 0 means 1).
+FitLimits PageFitLimits(double min_width, double min_height, double max_width, double max_height, double zoom);
+// The payload of "wisp:fit-content".
+std::string FitLimitsJSON(const FitLimits& limits);
+
 // The configuration written into the runtime (JSON keys in this order:
 // "platform", "windowId", "version", "secret", "locale", "dir", "fit").
 struct BridgeConfig {

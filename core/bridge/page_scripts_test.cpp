@@ -25,6 +25,23 @@ TEST(PageScripts, BridgeScriptWrapsTheRuntimeAroundItsConfiguration) {
             std::string::npos);
 }
 
+TEST(PageScripts, FitLimitsAreInPagePixels) {
+  struct Case {
+    double zoom;
+    const char* json;
+  };
+  const Case cases[] = {
+      {2, R"({"minWidth":100,"minHeight":0,"maxWidth":300,"maxHeight":62.5})"},
+      {0, R"({"minWidth":200,"minHeight":0,"maxWidth":600,"maxHeight":125})"},  // no zoom means 1
+      {-1, R"({"minWidth":200,"minHeight":0,"maxWidth":600,"maxHeight":125})"},
+      {0.5, R"({"minWidth":400,"minHeight":0,"maxWidth":1200,"maxHeight":250})"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.zoom);
+    EXPECT_EQ(FitLimitsJSON(PageFitLimits(200, 0, 600, 125, c.zoom)), c.json);
+  }
+}
+
 TEST(PageScripts, EventScripts) {
   Preferences prefs;
   EXPECT_EQ(PreferencesScript(prefs),

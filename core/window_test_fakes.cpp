@@ -3,6 +3,7 @@
 #include "base/random.h"
 #include "core/main_loop.h"
 #include "core/paths.h"
+#include "testing/remove_tree.h"
 
 namespace wisp::testing {
 
@@ -50,14 +51,15 @@ WindowApp::WindowApp() {
   app_->SetPath("userData", TextOf(folder_));
   app_->SetPath("downloads", TextOf(folder_ / "downloads"));
   app_->SetForceStopDelay(std::chrono::milliseconds(0));
+  // The crash log would stay open inside the folder, which then cannot be removed.
+  app_->SetCrashLogEnabled(false);
   SetAppForTesting(app_.get());
 }
 
 WindowApp::~WindowApp() {
   SetAppForTesting(nullptr);
   app_.reset();
-  std::error_code ec;
-  std::filesystem::remove_all(folder_, ec);
+  RemoveScratchFolder(folder_);
 }
 
 WindowBackend& WindowApp::backend() {

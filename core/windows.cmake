@@ -13,9 +13,3 @@ target_sources(wisp_core PRIVATE
 wisp_test(core_window_test LABELS core
   SOURCES window_test.cpp window_fit_test.cpp page_test.cpp window_test_fakes.cpp
   LIBS wisp_core wisp_testing)
-if(WISP_WINDOWS)
-  # TODO: under Wine the cases that open a window on the fake backend and wait on
-  # the UI thread hang (they pass natively and under ThreadSanitizer); the Wine run
-  # leaves them out until the cause is found.
-  set_property(TEST core_window_test APPEND PROPERTY LABELS wine-hang)
-endif()

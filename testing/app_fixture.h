@@ -17,6 +17,7 @@
 #include "core/app.h"
 #include "core/paths.h"
 #include "testing/fake_backend.h"
+#include "testing/remove_tree.h"
 
 namespace wisp::testing {
 
@@ -41,8 +42,7 @@ class TestApp {
   ~TestApp() {
     SetAppForTesting(nullptr);
     app_.reset();
-    std::error_code ec;
-    std::filesystem::remove_all(folder_, ec);
+    RemoveScratchFolder(folder_);
   }
   TestApp(const TestApp&) = delete;
   TestApp& operator=(const TestApp&) = delete;

@@ -92,10 +92,8 @@ URL ResolveReference(const URL& base, const URL& ref) {
   } else if (!ref.path.empty() && ref.path.front() == '/') {
     out.path = RemoveDotSegments(ref.path);
   } else {
-    std::string dir = base.path;
-    size_t slash = dir.rfind('/');
-    dir = slash == std::string::npos ? "/" : dir.substr(0, slash + 1);
-    if (!base.host.empty() && dir.empty()) dir = "/";
+    size_t slash = base.path.rfind('/');
+    std::string dir = slash == std::string::npos ? std::string("/") : base.path.substr(0, slash + 1);
     out.path = RemoveDotSegments(dir + ref.path);
   }
   return out;

@@ -123,13 +123,19 @@ class Greeter {
 };
 WISP_SERVICE(Greeter, Hello)
 
-TEST(PageBridgeTest, BoundCallReachesServiceAndReplyIsEvaluated) {
+// Binding is process-wide and once per service, so every test that calls it
+// shares one binding whatever order the tests run in.
+void BindGreeterOnce() {
   static Greeter greeter;
   static bool bound = [] {
     Bind(&greeter);
     return true;
   }();
   ASSERT_TRUE(bound);
+}
+
+TEST(PageBridgeTest, BoundCallReachesServiceAndReplyIsEvaluated) {
+  BindGreeterOnce();
   WindowApp app;
   app.RunReady([&] {
     auto w = NewWindow({});
@@ -151,7 +157,7 @@ TEST(PageBridgeTest, BoundCallReachesServiceAndReplyIsEvaluated) {
 }
 
 TEST(PageBridgeTest, UntrustedPageCannotCall) {
-  static Greeter greeter;
+  BindGreeterOnce();  // the method exists: only the page's origin can refuse it
   WindowApp app;
   app.RunReady([&] {
     auto w = NewWindow({});

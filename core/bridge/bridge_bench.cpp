@@ -73,7 +73,8 @@ void BM_DispatchCall(benchmark::State& state) {
     f.bridge->HandleCall(page, kCall, true);
     f.host->RunAll();
   }
-  if (f.host->scripts != state.iterations()) state.SkipWithError("a reply was not flushed");
+  if (static_cast<benchmark::IterationCount>(f.host->scripts) != state.iterations())
+    state.SkipWithError("a reply was not flushed");
   state.counters["script_bytes"] = static_cast<double>(f.host->bytes) / static_cast<double>(state.iterations());
 }
 BENCHMARK(BM_DispatchCall);

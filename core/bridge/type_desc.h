@@ -56,7 +56,7 @@ struct TypeDesc {
   size_t length = 0;    // arrays
   DescFn elem = nullptr;
   DescFn key = nullptr;
-  std::vector<FieldDesc> fields;  // records: only the fields that are encoded
+  std::vector<FieldDesc> fields = {};  // records: only the fields that are encoded
 };
 
 // The checks a type must pass to be a bound method's parameter or result:

@@ -9,6 +9,7 @@
 #   scripts/demo.sh [BUILD_DIR]      (default build/linux; built here if needed)
 set -euo pipefail
 cd "$(dirname "$0")/.."
+scripts/setup.sh  # a fresh machine gets its packages, PowerShell and the rest first
 build=${1:-build/linux}
 [ -f "$build/build.ninja" ] || cmake --preset linux -B "$build" >/dev/null
 cmake --build "$build" --target pello_installer pello-payload-builder -j2

@@ -2,10 +2,11 @@
 
 #include <cstdio>
 #include <exception>
-#include <thread>
 
 #include "base/ascii.h"
+#include "base/worker_pool.h"
 #include "core/bridge/bridge.h"
+#include "core/bridge/thread_name.h"
 #include "core/frontend.h"
 #include "core/main_loop.h"
 #include "schemehost/url_mapping.h"
@@ -98,9 +99,11 @@ HttpHandler ProtocolModule::HandlerFor(std::string_view url) const {
 
 void ProtocolModule::Serve(SchemeCaller caller, platform::SchemeRequest request, UIQueue ui) {
   HttpHandler handler = HandlerFor(request.URL);
-  std::thread([caller = std::move(caller), handler = std::move(handler), request = std::move(request),
-               ui = std::move(ui)] { ServeScheme(caller, handler, request, ui); })
-      .detach();
+  RunOnWorker([caller = std::move(caller), handler = std::move(handler), request = std::move(request),
+               ui = std::move(ui)] {
+    SetThreadName("wisp:scheme");
+    ServeScheme(caller, handler, request, ui);
+  });
 }
 
 bool IsAppScheme(std::string_view scheme) { return scheme == kAppScheme || ProtocolModule::Get().IsHandled(scheme); }

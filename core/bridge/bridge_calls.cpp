@@ -1,10 +1,10 @@
-// The call half of the bridge: one worker thread per call, dispatch with the
-// trust checks, and the cancellation tables.
+// The call half of the bridge: each call on a worker of its own, dispatch with
+// the trust checks, and the cancellation tables.
 
-#include <thread>
 #include <utility>
 
 #include "base/json.h"
+#include "base/worker_pool.h"
 #include "core/bridge/bridge.h"
 #include "core/bridge/codec.h"
 #include "core/bridge/service.h"
@@ -60,10 +60,10 @@ Result<std::string> Dispatch(ServiceRegistry& registry, const CallMessage& call,
 
 void Bridge::SpawnCall(ContextPtr page_ctx, std::string message, bool trusted) {
   // The bridge stays alive while the call runs; the window may not.
-  std::thread([self = shared_from_this(), page_ctx = std::move(page_ctx), message = std::move(message), trusted] {
+  RunOnWorker([self = shared_from_this(), page_ctx = std::move(page_ctx), message = std::move(message), trusted] {
     SetThreadName("wisp:call");
     self->HandleCall(page_ctx, message, trusted);
-  }).detach();
+  });
 }
 
 void Bridge::HandleCall(const ContextPtr& page_ctx, std::string_view message, bool trusted) {

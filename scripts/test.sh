@@ -37,7 +37,7 @@ ASAN_OPTIONS=detect_leaks=1 run_ctest sanitize -R "^($(IFS='|'; echo "${unit_tes
 
 step "tsan: build and test the core"
 cmake --preset tsan >/dev/null
-# Only the programs whose tests run here: the threads live in the core and the bridge.
+# Only the programs whose tests run here: the threads live in base, the core and the bridge.
 tsan_tests=(base_test core_test core_window_test core_windows_test bridge_test testing_test)
 cmake --build build/tsan -j "$jobs" --target "${tsan_tests[@]}"
 TSAN_OPTIONS=halt_on_error=1 run_ctest tsan -R "^($(IFS='|'; echo "${tsan_tests[*]}"))\$"

@@ -26,6 +26,7 @@ class Pool {
       w->wake.notify_one();
       return;
     }
+    ++live_;
     lock.unlock();
     auto* w = new Worker;
     w->task = std::move(task);
@@ -33,6 +34,8 @@ class Pool {
       std::thread([this, w] { Serve(w); }).detach();
     } catch (...) {
       delete w;
+      std::lock_guard relock(mu_);
+      --live_;
       throw;
     }
   }
@@ -40,6 +43,11 @@ class Pool {
   int Idle() {
     std::lock_guard lock(mu_);
     return static_cast<int>(idle_.size());
+  }
+
+  int Live() {
+    std::lock_guard lock(mu_);
+    return live_;
   }
 
  private:
@@ -57,6 +65,7 @@ class Pool {
       if (!w->wake.wait_for(lock, kWorkerIdleTimeout, [w] { return bool(w->task); })) {
         // Still idle (a worker handed a task has already left the list): leave.
         idle_.erase(std::find(idle_.begin(), idle_.end(), w));
+        --live_;
         break;
       }
     }
@@ -66,6 +75,7 @@ class Pool {
 
   std::mutex mu_;
   std::vector<Worker*> idle_;
+  int live_ = 0;
 };
 
 // Never destroyed: detached workers may still use it while statics are torn down.
@@ -79,5 +89,7 @@ Pool& ThePool() {
 void RunOnWorker(Task task) { ThePool().Run(std::move(task)); }
 
 int IdleWorkers() { return ThePool().Idle(); }
+
+int LiveWorkers() { return ThePool().Live(); }
 
 }  // namespace wisp

@@ -20,7 +20,9 @@ inline constexpr std::chrono::seconds kWorkerIdleTimeout{10};
 // Runs `task` on an idle worker, or on a new thread when none is idle.
 void RunOnWorker(Task task);
 
-// Workers waiting for a task right now (for tests and benchmarks).
+// Workers waiting for a task right now, and all workers alive (idle or busy);
+// for tests and benchmarks.
 int IdleWorkers();
+int LiveWorkers();
 
 }  // namespace wisp

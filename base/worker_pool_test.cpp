@@ -22,6 +22,16 @@ bool WaitForIdle(int n) {
   return false;
 }
 
+// Waits (bounded) until every live worker is idle, and answers how many live.
+int WaitUntilAllIdle() {
+  for (int i = 0; i < 2000; ++i) {
+    int live = LiveWorkers();
+    if (IdleWorkers() == live) return live;
+    std::this_thread::sleep_for(1ms);
+  }
+  return -1;
+}
+
 TEST(WorkerPoolTest, ABlockedTaskNeverHoldsUpTheNext) {
   // Let one worker go idle first, so the blocked task could be queued behind it
   // if the pool ever shared a thread between running tasks.
@@ -39,17 +49,19 @@ TEST(WorkerPoolTest, ABlockedTaskNeverHoldsUpTheNext) {
 
 TEST(WorkerPoolTest, TasksInSequenceReuseIdleWorkers) {
   // A new thread per task would give 20 different threads. With every worker
-  // back in the idle list before the next task, reuse needs no thread beyond
-  // those already idle (or one, when none is).
-  int settled = std::max(IdleWorkers(), 1);
+  // idle before each task, no thread is started beyond those already alive
+  // (or one, when none is).
+  int live = WaitUntilAllIdle();
+  ASSERT_GE(live, 0);
   std::set<std::thread::id> threads;
   for (int i = 0; i < 20; ++i) {
     std::promise<std::thread::id> ran;
     RunOnWorker([&] { ran.set_value(std::this_thread::get_id()); });
     threads.insert(ran.get_future().get());
-    ASSERT_TRUE(WaitForIdle(settled));
+    ASSERT_GE(WaitUntilAllIdle(), 1);
   }
-  EXPECT_LE(threads.size(), static_cast<size_t>(settled));
+  EXPECT_LE(threads.size(), static_cast<size_t>(std::max(live, 1)));
+  EXPECT_LE(LiveWorkers(), std::max(live, 1));
   EXPECT_EQ(threads.count(std::this_thread::get_id()), 0u);
 }
 

@@ -1,8 +1,8 @@
 // Creating windows: the option mapping, the first page and the first show.
 
 #include <algorithm>
-#include <cctype>
 
+#include "base/ascii.h"
 #include "core/bridge/page_scripts.h"
 #include "core/bridge/service.h"
 #include "core/frontend.h"
@@ -13,12 +13,6 @@
 namespace wisp {
 namespace {
 
-std::string Trim(std::string_view s) {
-  size_t b = 0, e = s.size();
-  while (b < e && std::isspace(static_cast<unsigned char>(s[b]))) ++b;
-  while (e > b && std::isspace(static_cast<unsigned char>(s[e - 1]))) --e;
-  return std::string(s.substr(b, e - b));
-}
 
 std::optional<Background> ParseOptional(const std::string& text) {
   if (text.empty()) return std::nullopt;
@@ -65,8 +59,7 @@ std::vector<platform::UserScript> Window::PageUserScripts() const {
   config.WindowID = id_;
   config.Secret = bridge_ ? bridge_->Secret() : std::string();
   config.Locale = AppLocale();
-  if (fit_) config.Fit = PageFitLimits(double(fit_->min.Width), double(fit_->min.Height), double(fit_->max.Width),
-                               double(fit_->max.Height), fit_->zoom);
+  if (fit_) config.Fit = PageFitLimitsNow();
   std::optional<PageScript> pre;
   if (!preload_.empty()) pre = PageScript{preload_, false, preload_all_frames_};
   std::vector<platform::UserScript> out;
@@ -125,7 +118,7 @@ platform::WindowOptions BackendOptions(const WindowOptions& o, const std::option
   const PageOptions& page = o.Page;
   p.Zoom = page.ZoomFactor > 0 ? page.ZoomFactor : 1;
   p.UserAgent = page.UserAgent;
-  p.UserAgentSuffix = Trim(page.UserAgentSuffix);
+  p.UserAgentSuffix = std::string(AsciiTrim(page.UserAgentSuffix));
   p.TabFocusesLinks = !page.SafariTabFocus;
   p.NoBackgroundThrottling = page.BackgroundThrottling == kThrottlingOff;
   p.Autoplay = page.Autoplay == kAutoplayAllow;

@@ -35,6 +35,7 @@
 namespace wisp {
 
 class Bridge;
+struct FitLimits;
 class Menu;
 class WindowRegistry;
 class WindowHandlerImpl;
@@ -185,6 +186,8 @@ class Window : public std::enable_shared_from_this<Window> {
 
   // UI-thread helpers. `native_` is touched on the UI thread only.
   template <class F>
+  decltype(auto) Apply(F& fn, platform::Window& native);
+  template <class F>
   void Run(F fn);
   template <class F>
   auto Get(F fn);
@@ -211,6 +214,8 @@ class Window : public std::enable_shared_from_this<Window> {
   // uses the last measurement, when one has arrived.
   void FitNow(const FitMeasure& measure);
   void RefitNow();
+  // The fit limits as the page sees them (page pixels); only with `fit_`.
+  FitLimits PageFitLimitsNow() const;
   // Flyouts: records the requested size (each side at least 1) and places it.
   void SetFlyoutSizeNow(platform::Size size);
   void PlaceFlyoutNow();

@@ -50,6 +50,11 @@ void Window::FitNow(const FitMeasure& measure) {
     native_->SetContentBounds({content.X, content.Y, target.Width, target.Height});
 }
 
+FitLimits Window::PageFitLimitsNow() const {
+  return PageFitLimits(double(fit_->min.Width), double(fit_->min.Height), double(fit_->max.Width),
+                       double(fit_->max.Height), fit_->zoom);
+}
+
 void Window::RefitNow() {
   if (fit_ && fit_->told) FitNow(fit_->content);
 }
@@ -61,11 +66,7 @@ void Window::ZoomChangedNow(std::optional<double> zoom) {
   fit_->zoom = z > 0 ? z : 1;
   // New documents get the limits in their configuration; the current one is told.
   native_->SetUserScripts(PageUserScripts());
-  if (bridge_) {
-    FitLimits limits = PageFitLimits(double(fit_->min.Width), double(fit_->min.Height), double(fit_->max.Width),
-                                     double(fit_->max.Height), fit_->zoom);
-    bridge_->SendEvent("wisp:fit-content", FitLimitsJSON(limits));
-  }
+  if (bridge_) bridge_->SendEvent("wisp:fit-content", FitLimitsJSON(PageFitLimitsNow()));
   RefitNow();
 }
 
@@ -87,12 +88,10 @@ void Window::PlaceChildFlyoutsNow() {
 }
 
 void Window::SetAnchor(Rectangle anchor) {
-  auto self = shared_from_this();
-  App().Loop().OnMain([self, anchor] {
-    self->Settle();
-    if (!self->native_ || !self->flyout_) return;
-    self->flyout_->Anchor = {anchor.X, anchor.Y, anchor.Width, anchor.Height};
-    self->PlaceFlyoutNow();
+  Run([anchor](Window& w, platform::Window&) {
+    if (!w.flyout_) return;
+    w.flyout_->Anchor = {anchor.X, anchor.Y, anchor.Width, anchor.Height};
+    w.PlaceFlyoutNow();
   });
 }
 

@@ -7,6 +7,7 @@
 #include <atomic>
 #include <memory>
 #include <mutex>
+#include <type_traits>
 #include <vector>
 
 #include "core/app.h"
@@ -189,23 +190,31 @@ class WindowCommandsImpl final : public WindowCommands {
   if (!w) return value
 
 // Forwarded operations: after the settle step, on the UI thread, only while the
-// native window lives. A getter answers its zero value otherwise.
+// native window lives. A getter answers its zero value otherwise. `fn` takes the
+// native window, or the window and its native window when it keeps state here.
+template <class F>
+decltype(auto) Window::Apply(F& fn, platform::Window& native) {
+  if constexpr (std::is_invocable_v<F&, Window&, platform::Window&>) return fn(*this, native);
+  else return fn(native);
+}
+
 template <class F>
 void Window::Run(F fn) {
   auto self = shared_from_this();
   App().Loop().OnMain([self, &fn] {
     self->Settle();
-    if (self->native_) fn(*self->native_);
+    if (self->native_) self->Apply(fn, *self->native_);
   });
 }
 
 template <class F>
 auto Window::Get(F fn) {
   auto self = shared_from_this();
-  return App().Loop().OnMainValue([self, &fn]() -> decltype(fn(*self->native_)) {
+  using Value = std::decay_t<decltype(self->Apply(fn, *self->native_))>;
+  return App().Loop().OnMainValue([self, &fn]() -> Value {
     self->Settle();
     if (!self->native_) return {};
-    return fn(*self->native_);
+    return self->Apply(fn, *self->native_);
   });
 }
 

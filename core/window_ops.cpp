@@ -123,23 +123,17 @@ std::pair<int64_t, int64_t> wisp::Window::Position() {
   return {r.X, r.Y};
 }
 void wisp::Window::SetSize(int64_t width, int64_t height) {
-  auto self = shared_from_this();
-  App().Loop().OnMain([self, width, height] {
-    self->Settle();
-    if (!self->native_) return;
-    if (self->flyout_) return self->SetFlyoutSizeNow({width, height});  // placed beside its anchor
-    platform::Rect b = self->native_->Bounds();
-    self->native_->SetBounds({b.X, b.Y, width, height});
+  Run([=](Window& w, NW& n) {
+    if (w.flyout_) return w.SetFlyoutSizeNow({width, height});  // placed beside its anchor
+    platform::Rect b = n.Bounds();
+    n.SetBounds({b.X, b.Y, width, height});
   });
 }
 void wisp::Window::SetContentSize(int64_t width, int64_t height) {
-  auto self = shared_from_this();
-  App().Loop().OnMain([self, width, height] {
-    self->Settle();
-    if (!self->native_) return;
-    if (self->flyout_) return self->SetFlyoutSizeNow({width, height});
-    platform::Rect b = self->native_->ContentBounds();
-    self->native_->SetContentBounds({b.X, b.Y, width, height});
+  Run([=](Window& w, NW& n) {
+    if (w.flyout_) return w.SetFlyoutSizeNow({width, height});
+    platform::Rect b = n.ContentBounds();
+    n.SetContentBounds({b.X, b.Y, width, height});
   });
 }
 void wisp::Window::SetPosition(int64_t x, int64_t y) {
@@ -162,12 +156,9 @@ void wisp::Window::SendTitle() {
 }
 
 void wisp::Window::SetTitle(const std::string& title) {
-  auto self = shared_from_this();
-  App().Loop().OnMain([self, &title] {
-    self->Settle();
-    if (!self->native_) return;
-    self->title_ = title;
-    self->SendTitle();
+  Run([&title](Window& w, NW&) {
+    w.title_ = title;
+    w.SendTitle();
   });
 }
 
@@ -177,13 +168,11 @@ std::string wisp::Window::Title() {
 }
 
 void wisp::Window::SetDocumentEdited(bool edited) {
-  auto self = shared_from_this();
-  App().Loop().OnMain([self, edited] {
-    self->Settle();
-    if (!self->native_ || self->document_edited_ == edited) return;
-    self->document_edited_ = edited;
-    self->native_->SetDocumentEdited(edited);
-    self->SendTitle();
+  Run([edited](Window& w, NW& n) {
+    if (w.document_edited_ == edited) return;
+    w.document_edited_ = edited;
+    n.SetDocumentEdited(edited);
+    w.SendTitle();
   });
 }
 
@@ -193,12 +182,9 @@ bool wisp::Window::IsDocumentEdited() {
 }
 
 void wisp::Window::SetRepresentedFile(const std::string& path) {
-  auto self = shared_from_this();
-  App().Loop().OnMain([self, &path] {
-    self->Settle();
-    if (!self->native_) return;
-    self->represented_file_ = path;
-    self->native_->SetRepresentedFile(path);
+  Run([&path](Window& w, NW& n) {
+    w.represented_file_ = path;
+    n.SetRepresentedFile(path);
   });
 }
 
@@ -214,24 +200,18 @@ void wisp::Window::SetOpacity(double opacity) {
 
 Status wisp::Window::SetBackgroundColor(const std::string& text) {
   Background bg = WISP_TRY(ParseBackground(text));
-  auto self = shared_from_this();
-  App().Loop().OnMain([self, bg] {
-    self->Settle();
-    if (!self->native_) return;
-    self->background_ = bg;
-    self->native_->SetBackgroundColor(bg.For(App().Backend().Theme().IsDark()));
+  Run([&bg](Window& w, NW& n) {
+    w.background_ = bg;
+    n.SetBackgroundColor(bg.For(App().Backend().Theme().IsDark()));
   });
   return {};
 }
 
 Status wisp::Window::SetVibrancyTint(const std::string& text) {
   Background tint = WISP_TRY(ParseBackground(text));
-  auto self = shared_from_this();
-  App().Loop().OnMain([self, tint] {
-    self->Settle();
-    if (!self->native_) return;
-    self->vibrancy_tint_ = tint;
-    self->native_->SetVibrancyTint(tint.For(App().Backend().Theme().IsDark()));
+  Run([&tint](Window& w, NW& n) {
+    w.vibrancy_tint_ = tint;
+    n.SetVibrancyTint(tint.For(App().Backend().Theme().IsDark()));
   });
   return {};
 }
@@ -244,12 +224,9 @@ void wisp::Window::SetWindowButtonsTheme(const std::string& source) {
 }
 
 void wisp::Window::SetActiveAppearance(bool active) {
-  auto self = shared_from_this();
-  App().Loop().OnMain([self, active] {
-    self->Settle();
-    if (!self->native_) return;
-    self->native_->SetActiveAppearance(active);
-    self->keep_active_ = active;
+  Run([active](Window& w, NW& n) {
+    n.SetActiveAppearance(active);
+    w.keep_active_ = active;
     WindowRegistry::Get().ScheduleActiveUpdate();
   });
 }
@@ -279,28 +256,22 @@ Status wisp::Window::SetIcon(const platform::Bytes& png) {
 Status wisp::Window::SetThumbBar(const std::vector<platform::ThumbButton>& buttons) {
   if (buttons.empty()) return Error("wisp: a thumbnail toolbar takes one or more buttons");
   if (buttons.size() > 7) return Error("wisp: a thumbnail toolbar takes at most 7 buttons");
-  auto self = shared_from_this();
-  return App().Loop().OnMainValue([self, &buttons]() -> Status {
-    self->Settle();
-    if (!self->native_) return {};
-    if (self->thumb_count_ != 0 && self->thumb_count_ != buttons.size())
+  return Get([&buttons](Window& w, NW& n) -> Status {
+    if (w.thumb_count_ != 0 && w.thumb_count_ != buttons.size())
       return Error("wisp: the buttons of a thumbnail toolbar cannot change once they are set");
-    auto* bar = dynamic_cast<platform::ThumbBarWindow*>(self->native_.get());
+    auto* bar = dynamic_cast<platform::ThumbBarWindow*>(&n);
     if (!bar) return {};
     WISP_TRY(bar->SetThumbBar(buttons));
-    self->thumb_count_ = buttons.size();
+    w.thumb_count_ = buttons.size();
     return {};
   });
 }
 
 void wisp::Window::SetMenu(std::shared_ptr<wisp::Menu> menu) {
-  auto self = shared_from_this();
-  App().Loop().OnMain([self, &menu] {
-    self->Settle();
-    if (!self->native_) return;
-    self->menu_ = menu;
+  Run([&menu](Window& w, NW& n) {
+    w.menu_ = menu;
     auto& snapshot = App().Hooks().menu_snapshot;
-    self->native_->SetMenu(menu && snapshot ? snapshot(menu) : nullptr);
+    n.SetMenu(menu && snapshot ? snapshot(menu) : nullptr);
   });
 }
 

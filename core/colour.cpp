@@ -5,21 +5,13 @@
 #include <string>
 #include <vector>
 
+#include "base/ascii.h"
 #include "base/quote.h"
 
 namespace wisp {
 namespace {
 
-bool IsSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v'; }
-
-std::string TrimLower(std::string_view text) {
-  while (!text.empty() && IsSpace(text.front())) text.remove_prefix(1);
-  while (!text.empty() && IsSpace(text.back())) text.remove_suffix(1);
-  std::string out(text);
-  for (char& c : out)
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  return out;
-}
+std::string TrimLower(std::string_view text) { return AsciiLower(AsciiTrim(text)); }
 
 Error Invalid(std::string_view text) { return Errorf("wisp: invalid color {}", GoQuote(text)); }
 

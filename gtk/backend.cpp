@@ -160,7 +160,12 @@ void GtkBackend::Signal() {
 
 void GtkBackend::Step() {
   GMainContext* context = g_main_context_default();
-  if (!g_main_context_pending(context)) {
+  // Never ask g_main_context_pending() first: its poll acknowledges the
+  // context's wake-up, so a Wake made just before this Step would be used up
+  // and the wait below would sleep the whole limit. A Wake is remembered in
+  // `woken_` as well, because any poll between it and this Step (a drain loop,
+  // a nested loop of GTK's own) takes the wake-up away just the same.
+  if (!woken_.exchange(false)) {
     // Wait for one event, a Wake, or the time limit, whichever comes first.
     struct Limit {
       guint id = 0;
@@ -172,14 +177,13 @@ void GtkBackend::Step() {
     g_main_context_iteration(context, TRUE);
     if (limit.id != 0) g_source_remove(limit.id);
   }
-  for (int i = 0; i < kStepMaxDispatches && g_main_context_pending(context); ++i) {
-    g_main_context_iteration(context, FALSE);
+  for (int i = 0; i < kStepMaxDispatches && g_main_context_iteration(context, FALSE); ++i) {
   }
 }
 
 void GtkBackend::Wake() {
-  // Makes a blocked poll return; a wake-up that comes first is kept by the
-  // context's wake-up descriptor until the next poll.
+  woken_.store(true);
+  // Makes a blocked poll return.
   g_main_context_wakeup(g_main_context_default());
 }
 

@@ -55,6 +55,7 @@ class GtkBackend final : public platform::BaseBackend {
   bool quit_requested_ = false;
   bool automation_ = false;
   std::atomic<bool> dispatch_pending_{false};
+  std::atomic<bool> woken_{false};  // a Wake the next Step has not seen yet
 
   GtkAppController app_;
   GtkScreen screen_;

@@ -149,6 +149,32 @@ void StepBoundedAndCutShortByWake(const BackendMaker& make) {
   EXPECT_LT(woken, idle / 2);
 }
 
+// A Wake that comes before the Step (the result was delivered between the
+// waiter's last look and its Step) must still cut that Step short. The loop is
+// first made quiet, so that nothing but the kept wake-up can end the Step.
+void WakeBeforeStepIsKept(const BackendMaker& make) {
+  Watchdog watchdog("WakeBeforeStepIsKept");
+  Probe probe;
+  auto backend = Start(make, probe);
+  bool quiet = false;
+  Clock::duration woken{};
+  probe.on_ready = [&] {
+    for (int i = 0; i < 5 && !quiet; ++i) {
+      auto start = Clock::now();
+      backend->Step();
+      quiet = Clock::now() - start >= std::chrono::milliseconds(100);
+    }
+    backend->Wake();
+    auto start = Clock::now();
+    backend->Step();
+    woken = Clock::now() - start;
+    backend->Quit();
+  };
+  EXPECT_TRUE(backend->Run().ok());
+  if (!quiet) GTEST_SKIP() << "the backend's own events kept every Step short";
+  EXPECT_LT(woken, std::chrono::milliseconds(250)) << "the Wake made before the Step was lost";
+}
+
 // A task asks to quit and then waits in Step: Step returns, the task finishes,
 // and Run still ends.
 void QuitInsideStepEndsRun(const BackendMaker& make) {
@@ -190,6 +216,7 @@ bool RegisterLoopConformance(const std::string& suite, BackendMaker make) {
       {"SignalsMergedWhilePending", SignalsMergedWhilePending},
       {"DispatchAgainWhileTasksRemain", DispatchAgainWhileTasksRemain},
       {"StepBoundedAndCutShortByWake", StepBoundedAndCutShortByWake},
+      {"WakeBeforeStepIsKept", WakeBeforeStepIsKept},
       {"QuitInsideStepEndsRun", QuitInsideStepEndsRun},
   };
   for (const Case& c : kCases) {

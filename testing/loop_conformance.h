@@ -12,7 +12,8 @@
 // Cases: readiness fires once from inside Run; signals sent while a dispatch is
 // pending are merged; Dispatch comes again while tasks remain, also inside a
 // nested Step; Step returns on its own when nothing happens and sooner when
-// woken; a quit requested inside Step still ends Run.
+// woken, also when the Wake came just before the Step; a quit requested inside
+// Step still ends Run.
 
 #include <functional>
 #include <memory>

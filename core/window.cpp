@@ -6,6 +6,7 @@
 #include "core/bridge/page_scripts.h"
 #include "core/bridge/service.h"
 #include "core/frontend.h"
+#include "core/page_settings.h"
 #include "core/scheme_serve.h"
 #include "core/window_internal.h"
 #include "platform/work_area.h"
@@ -59,11 +60,13 @@ std::vector<platform::UserScript> Window::PageUserScripts() const {
   config.WindowID = id_;
   config.Secret = bridge_ ? bridge_->Secret() : std::string();
   config.Locale = AppLocale();
+  config.Dir = AppDirection(config.Locale);
   if (fit_) config.Fit = PageFitLimitsNow();
   std::optional<PageScript> pre;
   if (!preload_.empty()) pre = PageScript{preload_, false, preload_all_frames_};
   std::vector<platform::UserScript> out;
-  for (auto& s : PageScripts(config, Preferences{}, pre)) out.push_back({s.Source, s.AtDocumentEnd, s.AllFrames});
+  Preferences prefs = preferences_ ? *preferences_ : Preferences{};
+  for (auto& s : PageScripts(config, prefs, pre)) out.push_back({s.Source, s.AtDocumentEnd, s.AllFrames});
   return out;
 }
 
@@ -187,6 +190,7 @@ std::shared_ptr<Window> CreateWindowOnUI(const WindowOptions& o, std::optional<B
     fit.zoom = p.Zoom > 0 ? p.Zoom : 1;
     w->fit_ = fit;
   }
+  if (!w->content_) w->preferences_ = std::make_shared<const Preferences>(CurrentPagePreferences());
   p.UserScripts = w->PageUserScripts();
 
   auto native = backend.NewWindow(p, w->handler_);

@@ -36,6 +36,7 @@ namespace wisp {
 
 class Bridge;
 struct FitLimits;
+struct Preferences;
 class Menu;
 class WindowRegistry;
 class WindowHandlerImpl;
@@ -210,6 +211,14 @@ class Window : public std::enable_shared_from_this<Window> {
   // The scripts every new document of this window gets, built from the window's
   // current state (the fit limits follow the zoom).
   std::vector<platform::UserScript> PageUserScripts() const;
+  // The page is told the native title-bar band only when the window hides the
+  // native title bar (frameless, or a hidden title-bar style).
+  bool HidesNativeTitleBar() const { return frameless_ || hidden_title_bar_; }
+  void SendTitleBarTo(Bridge& bridge, bool hold);
+  // The theme preferences changed: new documents get the new preferences
+  // script and the current page the "wisp:preferences" event, unless the
+  // script's text is the one the page already has.
+  void SendPreferencesNow();
   // Sizes the window to a measurement of its page (fit to content); RefitNow
   // uses the last measurement, when one has arrived.
   void FitNow(const FitMeasure& measure);
@@ -279,6 +288,7 @@ class Window : public std::enable_shared_from_this<Window> {
   std::optional<Background> background_;
   std::optional<Background> vibrancy_tint_;
   bool hidden_title_bar_ = false;
+  std::shared_ptr<const Preferences> preferences_;  // what the preferences script tells new documents
   std::shared_ptr<wisp::Menu> menu_;
   size_t thumb_count_ = 0;
 

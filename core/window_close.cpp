@@ -194,6 +194,7 @@ void WindowRegistry::ThemeChanged() {
     if (w->background_ && !w->transparent_) w->native_->SetBackgroundColor(w->background_->For(dark));
     if (w->vibrancy_tint_) w->native_->SetVibrancyTint(w->vibrancy_tint_->For(dark));
   }
+  for (auto& w : List()) w->SendPreferencesNow();
 }
 
 }  // namespace wisp

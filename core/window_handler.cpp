@@ -2,13 +2,18 @@
 // the page's window buttons. Every callback holds its window weakly: one that
 // arrives after the window is gone answers the default.
 
+#include "core/bridge/codec.h"
 #include "core/bridge/page_scripts.h"
 #include "core/bridge/service.h"
+#include "core/page_settings.h"
 #include "core/scheme_serve.h"
 #include "core/trust.h"
 #include "core/window_internal.h"
 
 namespace wisp {
+
+// The "wisp:file-drop" payload.
+WISP_RECORD(FileDropEvent, (Paths, "paths"), (X, "x"), (Y, "y"))
 
 // ---- Window helpers used by the callbacks ----
 
@@ -25,6 +30,24 @@ void Window::FireReadyToShow() {
 
 bool Window::IsTrustedURL(const std::string& url) const {
   return IsTrusted(TrustPolicy{trusted_origins_, untrusted_}, url);
+}
+
+void Window::SendTitleBarTo(Bridge& bridge, bool hold) {
+  if (!native_ || !HidesNativeTitleBar()) return;
+  platform::TitleBar tb = native_->TitleBar();
+  bridge.SendEvent("wisp:title-bar",
+                   TitleBarJSON({double(tb.Height), double(tb.Left), double(tb.Right), double(tb.Bottom)},
+                                native_->Zoom()),
+                   hold);
+}
+
+void Window::SendPreferencesNow() {
+  if (!native_ || content_) return;
+  auto prefs = std::make_shared<const Preferences>(CurrentPagePreferences());
+  if (preferences_ && PreferencesScript(*preferences_) == PreferencesScript(*prefs)) return;
+  preferences_ = prefs;
+  native_->SetUserScripts(PageUserScripts());
+  if (bridge_) bridge_->SendEvent("wisp:preferences", PreferencesJSON(*prefs));
 }
 
 // ---- Handler ----
@@ -217,11 +240,7 @@ void WindowHandlerImpl::SchemeRequest(platform::SchemeRequest request) {
 
 void WindowHandlerImpl::TitleBarChanged() {
   WISP_WINDOW_OR();
-  if (!w->native_ || !w->bridge_) return;
-  platform::TitleBar tb = w->native_->TitleBar();
-  w->bridge_->SendEvent("wisp:title-bar",
-                        TitleBarJSON({double(tb.Height), double(tb.Left), double(tb.Right), double(tb.Bottom)},
-                                     w->native_->Zoom()));
+  if (w->bridge_) w->SendTitleBarTo(*w->bridge_, true);
 }
 
 void WindowHandlerImpl::TitleChanged(const std::string& title) {
@@ -300,14 +319,18 @@ void WindowBridgeHost::ContentSize(double width, double height, double scrollbar
 
 void WindowBridgeHost::FilesDropped(double x, double y) {
   auto w = w_.lock();
-  // Only the application's own pages learn the paths of dropped files.
-  if (!w || !w->native_ || !w->trusted_) return;
+  if (!w || !w->native_) return;
   FileDropEvent event;
   event.Paths = w->native_->DroppedFiles();
   event.X = static_cast<int64_t>(x);
   event.Y = static_cast<int64_t>(y);
   if (event.Paths.empty()) return;
+  // The window's own listeners hear of every drop, whatever page it shows;
+  // only the application's own pages learn the paths.
   w->on_file_drop_.Fire(event);
+  if (!w->trusted_ || !w->bridge_) return;
+  auto payload = EncodeText(event);
+  if (payload.ok()) w->bridge_->SendEvent("wisp:file-drop", std::move(payload).TakeValue());
 }
 
 void WindowBridgeHost::ThemeColor(const std::string& value) {
@@ -333,12 +356,9 @@ void WindowBridgeHost::ThemeColor(const std::string& value) {
 void WindowBridgeHost::SendReadyEvents(Bridge& bridge) {
   auto w = w_.lock();
   if (!w || !w->native_) return;
-  platform::TitleBar tb = w->native_->TitleBar();
-  bridge.SendEvent("wisp:title-bar",
-                   TitleBarJSON({double(tb.Height), double(tb.Left), double(tb.Right), double(tb.Bottom)},
-                                w->native_->Zoom()),
-                   false);
-  bridge.SendEvent("wisp:locale", LocaleJSON(AppLocale(), "ltr"), false);
+  w->SendTitleBarTo(bridge, false);
+  std::string locale = AppLocale();
+  bridge.SendEvent("wisp:locale", LocaleJSON(locale, AppDirection(locale)), false);
   if (!w->active_) bridge.SendEvent("wisp:window-active", "false", false);
 }
 

@@ -47,6 +47,7 @@ class FakeNativeWindow : public platform::BaseWindow {
   void Maximize() override { maximized = true; }
   void Unmaximize() override { maximized = false; }
   void SetIgnoreMouseEvents(bool on) override { ignore_mouse = on; }
+  platform::TitleBar TitleBar() override { return title_bar; }
 
   // Page.
   void LoadURL(const std::string& url) override { loaded.push_back(url); }
@@ -65,6 +66,7 @@ class FakeNativeWindow : public platform::BaseWindow {
   void CallAsyncFunction(const std::string& body,
                          std::function<void(std::string, std::optional<Error>)> done) override;
   platform::CaptureState CaptureState(platform::CaptureKind kind) override { return kind * 10; }
+  std::vector<std::string> DroppedFiles() override { return dropped; }
   void PrintToPDF(const platform::PDFOptions& o, platform::BytesCallback done) override {
     pdf = o;
     done("%PDF", std::nullopt);
@@ -86,6 +88,8 @@ class FakeNativeWindow : public platform::BaseWindow {
   platform::Rect bounds{10, 20, 800, 600};
   int64_t frame_top = 0;
   std::vector<platform::Rect> content_sets;
+  platform::TitleBar title_bar;
+  std::vector<std::string> dropped;  // what the engine says was dropped last
   bool full_screen = false;
   double zoom = 1;
   std::vector<std::vector<platform::UserScript>> user_scripts;
@@ -120,9 +124,16 @@ class FakeScreen : public platform::BaseScreen {
   std::vector<platform::Display> displays;
 };
 
+class FakeTheme : public platform::BaseTheme {
+ public:
+  platform::Preferences Preferences() override { return prefs; }
+  platform::Preferences prefs;
+};
+
 class WindowBackend : public FakeBackend {
  public:
   platform::Screen& Screen() override { return screen; }
+  platform::Theme& Theme() override { return theme; }
   std::string Name() override { return name; }
   Result<std::shared_ptr<platform::Window>> NewWindow(const platform::WindowOptions& options,
                                                       std::shared_ptr<platform::WindowHandler> handler) override;
@@ -133,6 +144,7 @@ class WindowBackend : public FakeBackend {
   std::vector<std::shared_ptr<FakeNativeWindow>> windows;
   RecordingShell shell;
   FakeScreen screen;
+  FakeTheme theme;
   std::optional<Error> refuse;
 };
 

@@ -8,8 +8,9 @@ target_sources(wisp_core PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/window_fit.cpp
   ${CMAKE_CURRENT_LIST_DIR}/navigation_policy.cpp
   ${CMAKE_CURRENT_LIST_DIR}/page.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/page_settings.cpp
   ${CMAKE_CURRENT_LIST_DIR}/page_load.cpp)
 
 wisp_test(core_window_test LABELS core
-  SOURCES window_test.cpp window_fit_test.cpp page_test.cpp window_test_fakes.cpp
+  SOURCES window_test.cpp window_fit_test.cpp page_test.cpp page_settings_test.cpp window_test_fakes.cpp
   LIBS wisp_core wisp_testing)

@@ -70,6 +70,9 @@ Status GtkBackend::Init(platform::AppHandler* handler, const platform::AppOption
   GtkSettings* settings = gtk_settings_get_default();
   g_signal_connect(settings, "notify::gtk-theme-name", G_CALLBACK(theme_changed), this);
   g_signal_connect(settings, "notify::gtk-application-prefer-dark-theme", G_CALLBACK(theme_changed), this);
+  // The rest of the theme preferences pages are told about.
+  g_signal_connect(settings, "notify::gtk-enable-animations", G_CALLBACK(theme_changed), this);
+  g_signal_connect(settings, "notify::gtk-xft-dpi", G_CALLBACK(theme_changed), this);
   auto displays_changed = +[](GdkDisplay*, GdkMonitor*, gpointer self) {
     auto* backend = static_cast<GtkBackend*>(self);
     if (backend->handler_) backend->handler_->DisplaysChanged();

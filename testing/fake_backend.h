@@ -21,6 +21,7 @@
 #include <optional>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "platform/base_backend.h"
 #include "platform/extensions.h"
@@ -32,6 +33,8 @@ class FakeAppController : public platform::BaseAppController {
  public:
   std::optional<platform::PackageInfo> package;
   int package_calls = 0;
+  std::vector<std::string> languages;  // the user's preferred languages
+  std::vector<std::string> PreferredLanguages() override { return languages; }
   std::optional<platform::PackageInfo> Package() override {
     ++package_calls;
     return package;

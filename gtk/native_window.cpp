@@ -110,6 +110,7 @@ void NativeWindow::Build(const platform::WindowOptions& options) {
   g_signal_connect(view_, "permission-request", G_CALLBACK(OnPermission), this);
   g_signal_connect(view_, "context-menu", G_CALLBACK(OnContextMenu), this);
   g_signal_connect(view_, "button-press-event", G_CALLBACK(OnButtonPress), this);
+  file_drop_ = std::make_unique<FileDrop>(GTK_WIDGET(view_));
 
   window_ = gtk_window_new(GTK_WINDOW_TOPLEVEL);
   gtk_window_set_title(GTK_WINDOW(window_), options.Title.c_str());
@@ -187,6 +188,7 @@ void NativeWindow::ApplySizeLimits() {
 
 void NativeWindow::Teardown() {
   Views().erase(view_);
+  file_drop_.reset();
   g_signal_handlers_disconnect_by_data(window_, this);
   g_signal_handlers_disconnect_by_data(view_, this);
   g_signal_handlers_disconnect_by_data(content_, this);

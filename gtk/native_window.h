@@ -19,6 +19,7 @@
 #include <gtk/gtk.h>
 #include <webkit2/webkit2.h>
 
+#include "gtk/file_drop.h"
 #include "platform/base_window.h"
 
 namespace wisp::gtk {
@@ -43,6 +44,8 @@ class NativeWindow final : public platform::BaseWindow, public std::enable_share
                          std::function<void(std::string, std::optional<Error>)> done) override;
   bool CanGoBack() override;
   bool CanGoForward() override;
+  // The local files of the drop the page just reported, once.
+  std::vector<std::string> DroppedFiles() override { return file_drop_ ? file_drop_->Take() : std::vector<std::string>(); }
   void Eval(const std::string& script) override;
   void GoBack() override;
   void GoForward() override;
@@ -136,6 +139,7 @@ class NativeWindow final : public platform::BaseWindow, public std::enable_share
   GtkWidget* window_ = nullptr;
   WebKitWebView* view_ = nullptr;
   WebKitUserContentManager* content_ = nullptr;
+  std::unique_ptr<FileDrop> file_drop_;  // while the view lives
   GdkEvent* last_press_ = nullptr;  // the view's latest button press, for StartDrag
   bool closed_ = false;
   bool failed_load_ = false;

@@ -1,7 +1,9 @@
 # The backend's tests open real windows: ctest runs them under an Xvfb server
-# of their own (tests/e2e/xvfb-run.sh), given as the test's launcher.
+# of their own (tests/e2e/xvfb-run.sh), given as the test's launcher. The drop
+# test drives the pointer with XTest, as a user's drag would.
+pkg_check_modules(WISP_XTST REQUIRED IMPORTED_TARGET xtst x11)
 wisp_test(gtk_test LABELS gtk e2e
-  SOURCES backend_test.cpp
-  LIBS wisp_gtk wisp_testing PkgConfig::WISP_GTK)
+  SOURCES backend_test.cpp file_drop_test.cpp
+  LIBS wisp_gtk wisp_testing PkgConfig::WISP_GTK PkgConfig::WISP_XTST)
 set_target_properties(gtk_test PROPERTIES
   CROSSCOMPILING_EMULATOR ${PROJECT_SOURCE_DIR}/tests/e2e/xvfb-run.sh)

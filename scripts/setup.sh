@@ -12,7 +12,7 @@ packages=(
   nlohmann-json3-dev zlib1g-dev libssl-dev libgtest-dev libgmock-dev googletest libbenchmark-dev
   clang-14 libclang-rt-14-dev
   libgtk-3-dev libwebkit2gtk-4.1-dev webkit2gtk-driver
-  xvfb xauth xdotool x11-apps imagemagick fonts-dejavu-core libgl1-mesa-dri
+  xvfb xauth xdotool x11-apps libxtst-dev imagemagick fonts-dejavu-core libgl1-mesa-dri
   chromium
   unzip zip xdelta3 bsdiff strace python3
   fonts-smiley-sans fonts-lxgw-wenkai

@@ -20,6 +20,9 @@ const freeze = Object.freeze;
 
 // ---- Transport: chosen once, before any page script can replace it ----
 let post = null;
+// The host hands dropped files to the page's native side itself: the engine
+// shows pages neither the files nor the "Files" type of a drop from outside.
+let filesHidden = false;
 try {
   const webview = window.chrome && window.chrome.webview;
   const webkit = window.webkit && window.webkit.messageHandlers && window.webkit.messageHandlers.wisp;
@@ -32,6 +35,7 @@ try {
   } else if (webkit && typeof webkit.postMessage === 'function') {
     const send = webkit.postMessage.bind(webkit);
     post = (text) => send(text);
+    filesHidden = true;
   } else if (android && typeof android.postMessage === 'function') {
     const send = android.postMessage.bind(android);
     post = (text) => send(text);
@@ -466,7 +470,11 @@ window.addEventListener('dragstart', () => { dragFromPage = true; }, true);
 window.addEventListener('dragend', () => { dragFromPage = false; }, true);
 function carriesFiles(e) {
   const types = e.dataTransfer && e.dataTransfer.types;
-  return !!types && Array.prototype.indexOf.call(types, 'Files') >= 0;
+  if (!types) return false;
+  const has = (type) => Array.prototype.indexOf.call(types, type) >= 0;
+  // Where files are hidden a file drop shows only as a URI list; the native
+  // side knows whether it held local files.
+  return has('Files') || (filesHidden && has('text/uri-list'));
 }
 window.addEventListener('dragover', (e) => {
   if (dragFromPage || !carriesFiles(e)) return;

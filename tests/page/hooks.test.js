@@ -176,6 +176,31 @@ test('file drops from outside are sent with their files; drags from inside are n
   await page.close();
 });
 
+test('where the engine hides dropped files, a URI-list drop from outside is sent for the host to resolve', async () => {
+  // A URI list without "Files": what WebKitGTK shows of a file drop, and what
+  // any engine shows of a dropped link.
+  const drop = () => {
+    const dt = new DataTransfer();
+    dt.setData('text/uri-list', 'https://example.invalid/');
+    const over = new DragEvent('dragover', { dataTransfer: dt, bubbles: true, cancelable: true, clientX: 3, clientY: 4 });
+    document.body.dispatchEvent(over);
+    const dropped = new DragEvent('drop', { dataTransfer: dt, bubbles: true, cancelable: true, clientX: 3, clientY: 4 });
+    document.body.dispatchEvent(dropped);
+    return [over.defaultPrevented, dropped.defaultPrevented];
+  };
+  const cases = [
+    { transport: 'webkit', prevented: [true, true], sent: [{ t: 'drop', x: 3, y: 4 }] },
+    { transport: 'webview2', prevented: [false, false], sent: [] },
+  ];
+  for (const c of cases) {
+    const page = await h.open('<!doctype html><body style="height:300px"></body>', { transport: c.transport });
+    await page.clearSent();
+    assert.deepEqual(await page.evaluate(drop), c.prevented, c.transport);
+    assert.deepEqual(await page.sent(), c.sent, c.transport);
+    await page.close();
+  }
+});
+
 test('content size: measured for fitting windows, sent when it changes', async () => {
   const fit = { minWidth: 200, minHeight: 100, maxWidth: 500, maxHeight: 400 };
   const page = await h.open('<!doctype html><body style="margin:0"><div id="box" style="width:300px;height:150px"></div></body>',

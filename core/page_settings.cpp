@@ -3,11 +3,11 @@
 #include <algorithm>
 #include <array>
 #include <cstdio>
-#include <cstdlib>
 #include <vector>
 
 #include "base/ascii.h"
 #include "core/app.h"
+#include "core/dev_mode.h"
 #include "platform/backend.h"
 
 namespace wisp {
@@ -76,8 +76,8 @@ bool IsRightToLeftTag(std::string_view tag) {
 }
 
 std::string AppDirection(std::string_view locale) {
-  const char* forced = std::getenv("WISP_DIRECTION");
-  if (forced && (std::string_view(forced) == "ltr" || std::string_view(forced) == "rtl")) return forced;
+  std::string forced = GetEnv("WISP_DIRECTION");
+  if (forced == "ltr" || forced == "rtl") return forced;
   return IsRightToLeftTag(locale) ? "rtl" : "ltr";
 }
 

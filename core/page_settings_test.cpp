@@ -35,6 +35,19 @@ std::string Sent(FakeNativeWindow& native) {
 
 bool Has(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
 
+// Sets WISP_DIRECTION, or removes it when `value` is none.
+void SetDirection(const char* value) {
+#if defined(_WIN32)
+  _putenv_s("WISP_DIRECTION", value ? value : "");
+#else
+  if (value) {
+    setenv("WISP_DIRECTION", value, 1);
+  } else {
+    unsetenv("WISP_DIRECTION");
+  }
+#endif
+}
+
 TEST(PageSettingsTest, PreferencesAsPagesSeeThem) {
   struct Case {
     platform::Preferences in;
@@ -69,18 +82,14 @@ TEST(PageSettingsTest, DirectionFollowsTheLocaleUnlessForced) {
       {"rtl", "en", "rtl"},   {"RTL", "en", "ltr"},   {"sideways", "he", "rtl"},
   };
   for (const auto& c : cases) {
-    if (c.forced) {
-      setenv("WISP_DIRECTION", c.forced, 1);
-    } else {
-      unsetenv("WISP_DIRECTION");
-    }
+    SetDirection(c.forced);
     EXPECT_EQ(AppDirection(c.locale), c.want) << (c.forced ? c.forced : "unset") << " " << c.locale;
   }
-  unsetenv("WISP_DIRECTION");
+  SetDirection(nullptr);
 }
 
 TEST(PageSettingsTest, RightToLeftLocaleReachesConfigurationAndLocaleEvent) {
-  unsetenv("WISP_DIRECTION");
+  SetDirection(nullptr);
   WindowApp app;
   app.backend().Controller().languages = {"ar-EG"};
   app.RunReady([&] {

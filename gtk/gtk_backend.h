@@ -3,7 +3,7 @@
 //
 // It implements what the core and the installer use: the loop (`Run`, `Quit`,
 // `Signal`/`Dispatch`, `Step`, `Wake`, readiness), native windows with their
-// pages, app-scheme and registered-scheme requests, `Shell::OpenExternal`, the
+// pages and the files dropped on them, app-scheme and registered-scheme requests, `Shell::OpenExternal`, the
 // theme preferences, the displays and the preferred languages. Everything else
 // answers the contract's unsupported error (through the base backend).
 //

@@ -79,6 +79,16 @@ TEST(GtkFileDrop, DroppedFilesReachTheWindowOnce) {
   const std::string uri = uri_text;
   g_free(uri_text);
 
+  // The source starts while the page loads.
+  gchar* self_path = g_file_read_link("/proc/self/exe", nullptr);
+  ASSERT_NE(self_path, nullptr);
+  gchar* argv[] = {self_path, const_cast<gchar*>("--gtest_filter=GtkFileDropSource.*"), nullptr};
+  gchar** envp = g_environ_setenv(g_get_environ(), "WISP_TEST_DRAG_URI", uri.c_str(), TRUE);
+  GPid source = 0;
+  ASSERT_TRUE(g_spawn_async(nullptr, argv, envp, G_SPAWN_DEFAULT, nullptr, nullptr, &source, nullptr));
+  g_strfreev(envp);
+  g_free(self_path);
+
   wisp::testing::NullHandler app_handler;
   auto backend = NewBackend();
   ASSERT_TRUE(backend->Init(&app_handler, platform::AppOptions{"wisp-gtk-test", "regular", "", false}).ok());
@@ -104,27 +114,22 @@ TEST(GtkFileDrop, DroppedFilesReachTheWindowOnce) {
       "about:blank");
   window->SetBounds({300, 0, 320, 240});
   window->Show();
-  gchar* self_path = g_file_read_link("/proc/self/exe", nullptr);
-  ASSERT_NE(self_path, nullptr);
-  gchar* argv[] = {self_path, const_cast<gchar*>("--gtest_filter=GtkFileDropSource.*"), nullptr};
-  gchar** envp = g_environ_setenv(g_get_environ(), "WISP_TEST_DRAG_URI", uri.c_str(), TRUE);
-  GPid source = 0;
-  ASSERT_TRUE(g_spawn_async(nullptr, argv, envp, G_SPAWN_DEFAULT, nullptr, nullptr, &source, nullptr));
-  g_strfreev(envp);
-  g_free(self_path);
 
   auto step_until = [&](const std::function<bool()>& done) {
     auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
     while (!done() && std::chrono::steady_clock::now() < deadline) backend->Step();
     return done();
   };
+  // Handles events for `ms` (a Step could sleep past it waiting for more).
   auto settle = [&](int ms) {
     auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
-    while (std::chrono::steady_clock::now() < until) backend->Step();
+    while (std::chrono::steady_clock::now() < until) {
+      if (!g_main_context_iteration(nullptr, FALSE)) g_usleep(2000);
+    }
   };
   ASSERT_TRUE(step_until([&] { return !messages->seen.empty(); }));
   EXPECT_TRUE(window->DroppedFiles().empty()) << "nothing was dropped yet";
-  settle(1500);  // the source's window is up
+  settle(300);  // the source's window is up by now
 
   Display* x = GDK_DISPLAY_XDISPLAY(gdk_display_get_default());
   auto move = [&](int px, int py) {
@@ -136,7 +141,7 @@ TEST(GtkFileDrop, DroppedFilesReachTheWindowOnce) {
   XTestFakeButtonEvent(x, 1, True, CurrentTime);
   XFlush(x);
   settle(50);
-  for (int px = 60; px <= 460; px += 20) move(px, 60 + (px - 60) / 10);
+  for (int px = 60; px <= 460; px += 40) move(px, 60 + (px - 60) / 10);
   settle(200);
   XTestFakeButtonEvent(x, 1, False, CurrentTime);
   XFlush(x);

@@ -2,7 +2,7 @@
 
 #include <charconv>
 #include <cmath>
-#include <set>
+#include <unordered_set>
 #include <vector>
 
 #include "base/utf.h"
@@ -11,39 +11,34 @@ namespace wisp::json {
 namespace {
 
 // Builds the value while parsing so duplicate member names can be refused;
-// nlohmann's own parser keeps the last one silently.
+// nlohmann's own parser keeps the last one silently. Each object's names go
+// into a hash set, and members are appended without a lookup: the ordered
+// object's own insertion searches its members one by one, which made a page's
+// message of many members cost time in the square of their number.
 class StrictBuilder : public nlohmann::json_sax<Value> {
  public:
   Value root;
   std::string error;
 
-  bool null() override { return Put(Value(nullptr)); }
-  bool boolean(bool v) override { return Put(Value(v)); }
-  bool number_integer(number_integer_t v) override { return Put(Value(v)); }
-  bool number_unsigned(number_unsigned_t v) override { return Put(Value(v)); }
-  bool number_float(number_float_t v, const string_t&) override { return Put(Value(v)); }
-  bool string(string_t& v) override { return Put(Value(std::move(v))); }
+  bool null() override { return Scalar(Value(nullptr)); }
+  bool boolean(bool v) override { return Scalar(Value(v)); }
+  bool number_integer(number_integer_t v) override { return Scalar(Value(v)); }
+  bool number_unsigned(number_unsigned_t v) override { return Scalar(Value(v)); }
+  bool number_float(number_float_t v, const string_t&) override { return Scalar(Value(v)); }
+  bool string(string_t& v) override { return Scalar(Value(std::move(v))); }
   bool binary(binary_t&) override { return Fail("json: binary values are not JSON"); }
-  bool start_object(std::size_t) override {
-    if (!Put(Value::object())) return false;
-    stack_.push_back({Last(), {}});
-    return true;
-  }
+  bool start_object(std::size_t) override { return Open(Value::object()); }
   bool key(string_t& name) override {
     Frame& top = stack_.back();
     if (!top.keys.insert(name).second) return Fail("json: duplicate member name " + Quote(name));
-    pending_key_ = name;
+    pending_key_ = std::move(name);
     return true;
   }
   bool end_object() override {
     stack_.pop_back();
     return true;
   }
-  bool start_array(std::size_t) override {
-    if (!Put(Value::array())) return false;
-    stack_.push_back({Last(), {}});
-    return true;
-  }
+  bool start_array(std::size_t) override { return Open(Value::array()); }
   bool end_array() override {
     stack_.pop_back();
     return true;
@@ -56,31 +51,45 @@ class StrictBuilder : public nlohmann::json_sax<Value> {
  private:
   struct Frame {
     Value* value;
-    std::set<std::string> keys;
+    std::unordered_set<std::string> keys;
   };
 
   bool Fail(std::string text) {
     error = std::move(text);
     return false;
   }
-  bool Put(Value v) {
-    if (stack_.empty()) {
-      root = std::move(v);
-      last_ = &root;
-    } else if (stack_.back().value->is_object()) {
-      last_ = &(*stack_.back().value)[pending_key_];
-      *last_ = std::move(v);
-    } else {
-      stack_.back().value->push_back(std::move(v));
-      last_ = &stack_.back().value->back();
+  // The containers open on the stack never move: siblings are only added to
+  // a container after the one before them has closed.
+  bool Open(Value container) {
+    if (stack_.size() >= static_cast<size_t>(kMaxDepth)) {
+      error = std::string(kTooDeepText);
+      return false;
     }
+    stack_.push_back({Place(std::move(container)), {}});
     return true;
   }
-  Value* Last() { return last_; }
+  Value* Place(Value v) {
+    if (stack_.empty()) {
+      root = std::move(v);
+      return &root;
+    }
+    Value& parent = *stack_.back().value;
+    if (parent.is_object()) {
+      // key() has refused a repeated name already.
+      auto& members = parent.get_ref<Value::object_t&>();
+      members.Container::emplace_back(std::move(pending_key_), std::move(v));
+      return &members.back().second;
+    }
+    parent.push_back(std::move(v));
+    return &parent.back();
+  }
+  bool Scalar(Value v) {
+    Place(std::move(v));
+    return true;
+  }
 
   std::vector<Frame> stack_;
   std::string pending_key_;
-  Value* last_ = nullptr;
 };
 
 constexpr char kHex[] = "0123456789abcdef";
@@ -115,7 +124,10 @@ void AppendQuoted(std::string& out, std::string_view raw, bool for_script) {
   out += '"';
 }
 
-Status AppendValue(std::string& out, const Value& v, bool for_script) {
+// `depth` counts the containers around `v`; the recursion stops at kMaxDepth,
+// well before the stack could run out.
+Status AppendValue(std::string& out, const Value& v, bool for_script, int depth = 0) {
+  if (v.is_structured() && depth >= kMaxDepth) return Error(std::string(kTooDeepText), ErrKind::kInvalid);
   switch (v.type()) {
     case Value::value_t::null: out += "null"; return {};
     case Value::value_t::boolean: out += v.get<bool>() ? "true" : "false"; return {};
@@ -134,7 +146,7 @@ Status AppendValue(std::string& out, const Value& v, bool for_script) {
       for (const auto& item : v) {
         if (!first) out += ',';
         first = false;
-        WISP_TRY(AppendValue(out, item, for_script));
+        WISP_TRY(AppendValue(out, item, for_script, depth + 1));
       }
       out += ']';
       return {};
@@ -147,7 +159,7 @@ Status AppendValue(std::string& out, const Value& v, bool for_script) {
         first = false;
         AppendQuoted(out, name, for_script);
         out += ':';
-        WISP_TRY(AppendValue(out, item, for_script));
+        WISP_TRY(AppendValue(out, item, for_script, depth + 1));
       }
       out += '}';
       return {};

@@ -24,6 +24,13 @@ namespace wisp::json {
 
 using Value = nlohmann::ordered_json;
 
+// Arrays and objects nested deeper than this are refused by Parse and Write
+// with kTooDeepText (kind kInvalid). Both walk a value level by level, and a
+// page can send any shape: without a bound, a deep enough value exhausts the
+// thread's stack. The engines' own structured-clone limits sit near here too.
+inline constexpr int kMaxDepth = 256;
+inline constexpr std::string_view kTooDeepText = "wisp: JSON nested deeper than 256 levels";
+
 Result<Value> Parse(std::string_view text);
 
 Result<std::string> Write(const Value& value);

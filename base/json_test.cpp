@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <limits>
+#include <string>
 
 #include <gtest/gtest.h>
 
@@ -58,6 +59,50 @@ TEST(Json, NumbersAsJavaScriptPrintsThem) {
     SCOPED_TRACE(c.want);
     EXPECT_EQ(FormatNumber(c.in), c.want);
     EXPECT_EQ(*Write(Value(c.in)), c.want);
+  }
+}
+
+// `levels` containers, each the only item (or member "a") of the one outside it.
+std::string Nested(int levels, bool objects) {
+  std::string out;
+  for (int i = 0; i < levels; ++i) out += objects ? "{\"a\":" : "[";
+  out += "1";
+  for (int i = 0; i < levels; ++i) out += objects ? '}' : ']';
+  return out;
+}
+
+TEST(Json, NestingDeeperThanTheLimitIsRefusedNotACrash) {
+  struct Case {
+    int levels;
+    bool objects;
+    bool ok;
+  } cases[] = {
+      {kMaxDepth, false, true}, {kMaxDepth, true, true},      {kMaxDepth + 1, false, false},
+      {kMaxDepth + 1, true, false}, {100000, false, false}, {100000, true, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.levels) + (c.objects ? " objects" : " arrays"));
+    auto parsed = Parse(Nested(c.levels, c.objects));
+    ASSERT_EQ(parsed.ok(), c.ok);
+    if (!c.ok) {
+      EXPECT_EQ(parsed.Err().Text(), kTooDeepText);
+      EXPECT_EQ(parsed.Err().Kind(), ErrKind::kInvalid);
+    }
+
+    // The same shape built in native code, where no parser stood guard.
+    Value root = c.objects ? Value::object() : Value::array();
+    Value* at = &root;
+    for (int i = 1; i < c.levels; ++i) {
+      at = c.objects ? &((*at)["a"] = Value::object()) : &(at->emplace_back(Value::array()));
+    }
+    if (c.objects) (*at)["a"] = 1;
+    else at->push_back(1);
+    for (auto write : {&Write, &WriteForScript}) {
+      auto written = write(root);
+      ASSERT_EQ(written.ok(), c.ok);
+      if (c.ok) EXPECT_EQ(*written, Nested(c.levels, c.objects));
+      else EXPECT_EQ(written.Err().Text(), kTooDeepText);
+    }
   }
 }
 

@@ -12,8 +12,12 @@ endif()
 add_compile_options(-Wall -Wextra -Wno-unused-parameter)
 
 if(WISP_SANITIZE)
-  add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
-  add_link_options(-fsanitize=address,undefined)
+  # float-cast-overflow is not part of g++'s "undefined" group: a double out of
+  # an integer's range (a page can send 1e300 anywhere a number goes) converts
+  # silently without it.
+  add_compile_options(-fsanitize=address,undefined,float-cast-overflow -fno-omit-frame-pointer
+                      -fno-sanitize-recover=undefined,float-cast-overflow)
+  add_link_options(-fsanitize=address,undefined,float-cast-overflow)
 endif()
 if(WISP_TSAN)
   add_compile_options(-fsanitize=thread -fno-omit-frame-pointer)

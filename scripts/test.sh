@@ -53,7 +53,7 @@ scripts/check-imports.sh build/windows || failed+=("windows imports")
 
 step "fuzz: libFuzzer targets, briefly"
 cmake --preset fuzz >/dev/null
-cmake --build build/fuzz -j "$jobs" --target zip_reader_fuzz zip_fuzz_seeds bridge_fuzz
+cmake --build build/fuzz -j "$jobs" --target zip_reader_fuzz zip_fuzz_seeds bridge_fuzz json_fuzz url_fuzz hostile_json_seeds
 run_ctest fuzz -L fuzz
 
 echo

@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 #include <string>
 
 #include "core/bridge/bridge.h"
@@ -18,13 +19,16 @@ class Target {
  public:
   std::string Echo(std::string s, wisp::Variadic<int64_t> rest) { return s + std::to_string(rest.values.size()); }
   wisp::Status Fail(const wisp::ContextPtr&, std::map<std::string, double> m) { return wisp::Error("no"); }
+  // Raw JSON goes back out through the writer; the float takes numbers out of its range.
+  wisp::RawJSON Keep(wisp::RawJSON raw, float f, std::map<uint8_t, int32_t> m) { return raw; }
 };
-WISP_SERVICE(Target, Echo, Fail)
+WISP_SERVICE(Target, Echo, Fail, Keep)
 
 struct World {
   World() {
-    (void)registry.Bind("", wisp::DescribeService(&target), false);
-    (void)wisp::BindWindowService(registry);
+    // A service that failed to bind would leave the calls nothing to reach.
+    if (!registry.Bind("", wisp::DescribeService(&target), false).ok() || !wisp::BindWindowService(registry).ok())
+      std::abort();
     host = std::make_shared<wisp::testing::FakeHost>();
     untrusted = *wisp::Bridge::Create(host, wisp::BridgeOptions{1, true, &registry});
     trusted = *wisp::Bridge::Create(host, wisp::BridgeOptions{2, false, &registry});

@@ -239,14 +239,28 @@ TEST_F(BridgeTest, EncodedTexts) {
 }
 
 TEST_F(BridgeTest, MalformedCallsAreLoggedAndNotAnswered) {
+  const std::string deep = std::string(100000, '[') + std::string(100000, ']');
+  struct Case {
+    std::string message;
+    std::string want;
+  } cases[] = {
+      {R"({"t":"call","id":"one"})", "json: cannot unmarshal string into value of type int64"},
+      {R"({"t":"call","id":1e300,"k":"k","m":"Echo.Say","a":["x"]})",
+       "json: cannot unmarshal number 1e+300 into value of type int64"},
+      {R"({"t":"call","id":-9.3e18,"k":"k","m":"Echo.Say","a":["x"]})",
+       "json: cannot unmarshal number -9300000000000000000 into value of type int64"},
+      {R"({"t":"call","id":1,"k":"k","m":"Echo.Say","a":[)" + deep + "]}", std::string(json::kTooDeepText)},
+  };
   static std::string logged;
-  logged.clear();
   auto previous = SetDiagnosticSink([](const std::string& line) { logged += line; });
-  bridge_->HandleCall(bridge_->PageContext(), R"({"t":"call","id":"one"})", true);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.want);
+    logged.clear();
+    bridge_->HandleCall(bridge_->PageContext(), c.message, true);
+    EXPECT_EQ(logged, "wisp: malformed call from window 7: " + c.want);
+    EXPECT_EQ(host_->PendingTasks(), 0u);
+  }
   SetDiagnosticSink(previous);
-  EXPECT_EQ(logged,
-            "wisp: malformed call from window 7: json: cannot unmarshal string into value of type int64");
-  EXPECT_EQ(host_->PendingTasks(), 0u);
 }
 
 TEST_F(BridgeTest, WindowServiceActsOnTheCallingWindow) {

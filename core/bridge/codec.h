@@ -23,6 +23,7 @@
 
 #include <array>
 #include <chrono>
+#include <cmath>
 #include <complex>
 #include <cstdint>
 #include <functional>
@@ -131,6 +132,21 @@ std::string KeyText(const K& k) {
   else return std::string();
 }
 
+// Whether `d` is a whole number inside T's range. Checked before any
+// conversion: converting a double outside the target's range is undefined.
+// The bounds are powers of two, so exact as doubles.
+template <class T>
+bool FitsInteger(double d) {
+  const double low = std::is_signed_v<T> ? -std::ldexp(1.0, std::numeric_limits<T>::digits) : 0.0;
+  const double high = std::ldexp(1.0, std::numeric_limits<T>::digits);  // max + 1
+  return std::isfinite(d) && std::trunc(d) == d && d >= low && d < high;
+}
+// Whether `d` has a finite value as a T (1e300 has none as a float).
+template <class T>
+bool FitsFloat(double d) {
+  return std::isfinite(d) && std::fabs(d) <= static_cast<double>(std::numeric_limits<T>::max());
+}
+
 Result<int64_t> ParseIntKey(std::string_view s);
 Result<uint64_t> ParseUintKey(std::string_view s);
 Result<double> ParseFloatKey(std::string_view s);
@@ -156,7 +172,7 @@ Status KeyFrom(const std::string& text, K& out, const std::string& type_name) {
     return {};
   } else if constexpr (std::is_floating_point_v<K>) {
     auto v = ParseFloatKey(text);
-    if (!v.ok()) return Errorf("json: cannot unmarshal number {} into value of type {}", text, type_name);
+    if (!v.ok() || !FitsFloat<K>(*v)) return Errorf("json: cannot unmarshal number {} into value of type {}", text, type_name);
     out = static_cast<K>(*v);
     return {};
   } else if constexpr (SelfText<K>) {
@@ -246,9 +262,7 @@ struct Codec<T, std::enable_if_t<std::is_integral_v<T> && !std::is_same_v<T, boo
     if (v.is_number_float()) {
       // 1e3 is an integer written another way; 1.5 is not.
       double d = v.get<double>();
-      if (d != static_cast<double>(static_cast<int64_t>(d)) || d < static_cast<double>(std::numeric_limits<T>::min()) ||
-          d > static_cast<double>(std::numeric_limits<T>::max()))
-        return internal::Mismatch(v, name);
+      if (!internal::FitsInteger<T>(d)) return internal::Mismatch(v, name);
       out = static_cast<T>(d);
       return {};
     }
@@ -269,7 +283,9 @@ struct Codec<T, std::enable_if_t<std::is_floating_point_v<T>>> {
   static Status Decode(const json::Value& v, T& out) {
     if (v.is_null()) return {};
     if (!v.is_number()) return internal::Mismatch(v, Describe().name);
-    out = static_cast<T>(v.get<double>());
+    double d = v.get<double>();
+    if (!internal::FitsFloat<T>(d)) return internal::Mismatch(v, Describe().name);
+    out = static_cast<T>(d);
     return {};
   }
   static Status Encode(T value, json::Value& out) {

@@ -71,6 +71,56 @@ TEST(Codec, IntegersKeepTheirRange) {
   EXPECT_EQ(*DecodeText<int32_t>("null"), 0);
 }
 
+template <class T>
+std::string DecodeOutcome(std::string_view text) {
+  auto r = DecodeText<T>(text);
+  return r.ok() ? "ok" : r.Err().Text();
+}
+
+TEST(Codec, NumbersOutsideTheTargetRangeAreRefused) {
+  struct Case {
+    std::string got;
+    const char* want;
+  } cases[] = {
+      {DecodeOutcome<int64_t>("1e300"), "json: cannot unmarshal number 1e+300 into value of type int64"},
+      {DecodeOutcome<int64_t>("-1e300"), "json: cannot unmarshal number -1e+300 into value of type int64"},
+      {DecodeOutcome<int64_t>("9.3e18"), "json: cannot unmarshal number 9300000000000000000 into value of type int64"},
+      {DecodeOutcome<int64_t>("-9.223372036854775808e18"), "ok"},
+      {DecodeOutcome<uint64_t>("1.8e19"), "ok"},
+      {DecodeOutcome<uint64_t>("1.9e19"), "json: cannot unmarshal number 19000000000000000000 into value of type uint64"},
+      {DecodeOutcome<uint64_t>("-1e0"), "json: cannot unmarshal number -1 into value of type uint64"},
+      {DecodeOutcome<int32_t>("1e300"), "json: cannot unmarshal number 1e+300 into value of type int32"},
+      {DecodeOutcome<uint8_t>("-1e300"), "json: cannot unmarshal number -1e+300 into value of type uint8"},
+      {DecodeOutcome<std::chrono::nanoseconds>("1e300"), "json: cannot unmarshal number 1e+300 into value of type int64"},
+      {DecodeOutcome<float>("3.4e38"), "ok"},
+      {DecodeOutcome<float>("1e300"), "json: cannot unmarshal number 1e+300 into value of type float32"},
+      {DecodeOutcome<float>("-1e39"), "json: cannot unmarshal number -1e+39 into value of type float32"},
+      {DecodeOutcome<double>("1e300"), "ok"},
+      {DecodeOutcome<std::map<float, int>>(R"({"1e300":1})"), "json: cannot unmarshal number 1e300 into value of type float32"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.want);
+    EXPECT_EQ(c.got, c.want);
+  }
+}
+
+TEST(Codec, DeepRawJSONIsAnErrorNotACrash) {
+  std::string deep = std::string(100000, '[') + std::string(100000, ']');
+  json::Value native = json::Value::array();
+  json::Value* at = &native;
+  for (int i = 0; i < 100000; ++i) at = &at->emplace_back(json::Value::array());
+
+  RawJSON raw;
+  Status decoded = Decode(native, raw);
+  json::Value encoded;
+  Status from_text = Encode(RawJSON{deep}, encoded);
+  for (const Status* s : {&decoded, &from_text}) {
+    ASSERT_FALSE(s->ok());
+    EXPECT_EQ(s->Err().Text(), json::kTooDeepText);
+  }
+  EXPECT_EQ(DecodeOutcome<std::vector<RawJSON>>(deep), json::kTooDeepText);
+}
+
 TEST(Codec, EncodingFollowsThePageRules) {
   Options o;
   o.Name = "x\u2028";

@@ -44,6 +44,8 @@ std::string EvalStatementBody(std::string_view script) {
 
 Result<std::string> ParseEvalOutcome(std::string_view text) {
   auto parsed = json::Parse(text);
+  // Quoting the whole of a text nested too deep would only bury the reason.
+  if (!parsed.ok() && parsed.Err().Is(json::kTooDeepText)) return parsed.Err();
   Status status = parsed.ok() ? Status() : Status(parsed.Err());
   bool ok = false, left = false;
   std::string e;

@@ -2,6 +2,7 @@
 
 #include <thread>
 
+#include "base/json.h"
 #include "core/bridge/bridge.h"
 #include "core/bridge/eval_script.h"
 #include "core/bridge/fake_host.h"
@@ -21,9 +22,11 @@ TEST(EvalScript, WrapperTexts) {
 }
 
 TEST(EvalScript, Outcomes) {
+  const std::string deep = R"({"ok":true,"v":)" + std::string(100000, '[') + std::string(100000, ']') + "}";
+  const std::string too_deep = "!" + std::string(json::kTooDeepText);
   struct Case {
-    const char* text;
-    const char* want;  // the value's JSON, or "!" + error text
+    std::string text;
+    std::string want;  // the value's JSON, or "!" + error text
   } cases[] = {
       {R"({"ok":true,"v":{"a":[1,2]}})", R"({"a":[1,2]})"},
       {R"({"ok":true})", ""},
@@ -32,13 +35,14 @@ TEST(EvalScript, Outcomes) {
       {R"(undefined)", "!wisp: unexpected eval result \"undefined\": json: "},
       {R"({"ok":"yes"})",
        "!wisp: unexpected eval result \"{\\\"ok\\\":\\\"yes\\\"}\": json: cannot unmarshal string into value of type bool"},
+      {deep, too_deep},
   };
   for (const auto& c : cases) {
-    SCOPED_TRACE(c.text);
+    SCOPED_TRACE(c.text.substr(0, 80));
     auto r = ParseEvalOutcome(c.text);
     if (c.want[0] == '!') {
       ASSERT_FALSE(r.ok());
-      EXPECT_EQ(r.Err().Text().substr(0, strlen(c.want) - 1), c.want + 1);
+      EXPECT_EQ(r.Err().Text().substr(0, c.want.size() - 1), c.want.substr(1));
     } else {
       ASSERT_TRUE(r.ok()) << r.Err().Text();
       EXPECT_EQ(*r, c.want);

@@ -226,6 +226,7 @@ TEST_F(ServiceTest, CallOutcomes) {
       {"Calc.Greet", R"(["ab",2])", R"("ctx:abab/2")"},
       {"Calc.Greet", R"([1,2])", "!invalid argument 1: json: cannot unmarshal number 1 into value of type string"},
       {"Calc.Greet", R"(["a","2"])", "!invalid argument 2: json: cannot unmarshal string into value of type int64"},
+      {"Calc.Greet", R"(["a",1e300])", "!invalid argument 2: json: cannot unmarshal number 1e+300 into value of type int64"},
       {"Calc.Fail", "[4]", "!wisp: failed with 4"},
       {"Calc.ValueAndError", "[]", "!only the error"},
       {"Calc.Nothing", "[]", "null"},

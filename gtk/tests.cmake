@@ -5,3 +5,10 @@ wisp_test(gtk_test LABELS gtk e2e
   LIBS wisp_gtk wisp_testing PkgConfig::WISP_GTK)
 set_target_properties(gtk_test PROPERTIES
   CROSSCOMPILING_EMULATOR ${PROJECT_SOURCE_DIR}/tests/e2e/xvfb-run.sh)
+
+# The core on this backend, end to end.
+wisp_test(gtk_core_test LABELS gtk e2e
+  SOURCES core_scheme_test.cpp
+  LIBS wisp_core wisp_gtk wisp_testing PkgConfig::WISP_GTK)
+set_target_properties(gtk_core_test PROPERTIES
+  CROSSCOMPILING_EMULATOR ${PROJECT_SOURCE_DIR}/tests/e2e/xvfb-run.sh)

@@ -1,7 +1,7 @@
 # The backend's tests open real windows: ctest runs them under an Xvfb server
 # of their own (tests/e2e/xvfb-run.sh), given as the test's launcher.
 wisp_test(gtk_test LABELS gtk e2e
-  SOURCES backend_test.cpp
+  SOURCES backend_test.cpp records_test.cpp
   LIBS wisp_gtk wisp_testing PkgConfig::WISP_GTK)
 set_target_properties(gtk_test PROPERTIES
   CROSSCOMPILING_EMULATOR ${PROJECT_SOURCE_DIR}/tests/e2e/xvfb-run.sh)

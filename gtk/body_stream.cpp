@@ -24,11 +24,18 @@ G_DEFINE_TYPE(WispBodyStream, wisp_body_stream, G_TYPE_INPUT_STREAM)
 // threads, where this blocking read is allowed.
 gssize BodyRead(GInputStream* stream, void* buffer, gsize count, GCancellable* cancellable, GError** error) {
   auto* self = reinterpret_cast<WispBodyStream*>(stream);
+  // Waits for bytes or for the engine to give up on the read, whichever comes
+  // first: a handler that stalls must not hold a GIO worker thread forever.
+  GPollFD fds[2] = {{self->fd, G_IO_IN | G_IO_HUP | G_IO_ERR, 0}, {-1, 0, 0}};
+  bool watch_cancel = cancellable && g_cancellable_make_pollfd(cancellable, &fds[1]);
   for (;;) {
-    if (g_cancellable_set_error_if_cancelled(cancellable, error)) return -1;
+    if (g_cancellable_set_error_if_cancelled(cancellable, error)) break;
+    if (g_poll(fds, watch_cancel ? 2 : 1, -1) < 0 && errno == EINTR) continue;
+    if (g_cancellable_set_error_if_cancelled(cancellable, error)) break;
     ssize_t n = read(self->fd, buffer, count);
+    if (n < 0 && (errno == EINTR || errno == EAGAIN)) continue;
+    if (watch_cancel) g_cancellable_release_fd(cancellable);
     if (n > 0) return n;
-    if (n < 0 && errno == EINTR) continue;
     if (n < 0) {
       int code = errno;
       g_set_error(error, G_IO_ERROR, g_io_error_from_errno(code), "wisp: reading the response body: %s",
@@ -39,6 +46,8 @@ gssize BodyRead(GInputStream* stream, void* buffer, gsize count, GCancellable* c
     g_set_error_literal(error, G_IO_ERROR, G_IO_ERROR_BROKEN_PIPE, "wisp: the response body was cut short");
     return -1;
   }
+  if (watch_cancel) g_cancellable_release_fd(cancellable);
+  return -1;
 }
 
 gboolean BodyClose(GInputStream* stream, GCancellable*, GError**) {

@@ -242,9 +242,9 @@ TEST_F(GtkRecordsTest, AWindowMadeForThePageShowsThePageItAskedFor) {
   host->site["/"] = "<!doctype html><script>window.open('/popup');</script>";
   popup_host->site["/popup"] = "<!doctype html><p>popup</p>";
   std::shared_ptr<platform::Window> popup;
-  std::string asked;
+  std::vector<std::string> asked;
   host->open = [&](const platform::NewWindowRequest& request) {
-    asked = PathIn(request.URL);
+    asked.push_back(PathIn(request.URL));
     popup = Open(popup_host);  // as the core does: a window of its own, no URL
     return popup;
   };
@@ -254,7 +254,7 @@ TEST_F(GtkRecordsTest, AWindowMadeForThePageShowsThePageItAskedFor) {
       webkit_web_view_get_settings(WEBKIT_WEB_VIEW(reinterpret_cast<void*>(window->WebViewHandle()))), TRUE);
   window->LoadURL("wisp://localhost/");
   ASSERT_TRUE(StepUntil([&] { return popup_host->Saw("committed /popup"); }));
-  EXPECT_EQ(asked, "/popup");
+  EXPECT_EQ(asked, std::vector<std::string>{"/popup"});  // asked once
   popup->Close();
   window->Close();
 }

@@ -131,8 +131,9 @@ platform::WindowOptions BackendOptions(const WindowOptions& o, const std::option
   p.ZoomControl = page.ZoomControl;
   p.DevTools = page.DevTools == 0 ? DevelopmentMode() : page.DevTools == 1;
   if (page.Session) p.DataStore = page.Session->DataStore;
-  for (const auto& scheme : ProtocolModule::Get().Schemes())
-    if (!IsAppScheme(scheme)) p.Schemes.push_back(scheme);
+  // Every scheme the protocol module serves, the built-in one included: a
+  // backend that maps schemes to web URLs tests its requests against this list.
+  p.Schemes = ProtocolModule::Get().Schemes();
   return p;
 }
 

@@ -4,6 +4,7 @@
 
 #include <thread>
 
+#include "core/scheme_serve.h"
 #include "core/window_internal.h"
 #include "core/window_test_fakes.h"
 
@@ -113,6 +114,13 @@ TEST(WindowOptionsTest, MapsEveryOptionToTheBackend) {
     c.set(o);
     c.check(BackendOptions(o, std::nullopt, std::nullopt, false, "App"));
   }
+}
+
+TEST(WindowOptionsTest, RegisteredSchemesReachTheBackend) {
+  ProtocolModule::Get().Handle("wisp-options-test", [](ResponseWriter&, const HttpRequest&) {});
+  auto p = BackendOptions(WindowOptions{}, std::nullopt, std::nullopt, false, "App");
+  ProtocolModule::Get().Remove("wisp-options-test");
+  EXPECT_EQ(p.Schemes, (std::vector<std::string>{"wisp-options-test", "wisp"}));
 }
 
 TEST(WindowOptionsTest, BackgroundFollowsThemeAndTransparency) {

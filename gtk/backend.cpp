@@ -61,6 +61,9 @@ Status GtkBackend::Init(platform::AppHandler* handler, const platform::AppOption
     g_signal_connect(context_, "automation-started", G_CALLBACK(OnAutomationStarted), this);
   }
   RegisterScheme(kAppScheme);
+  // Downloads of every view go through the core's download flow; left alone,
+  // the engine would save them silently in the user's Downloads folder.
+  g_signal_connect(context_, "download-started", G_CALLBACK(NativeWindow::OnDownloadStarted), this);
 
   // The theme and the displays are the desktop's; tell the core when they change.
   auto theme_changed = +[](GObject*, GParamSpec*, gpointer self) {

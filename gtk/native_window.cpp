@@ -4,6 +4,7 @@
 #include <cmath>
 #include <map>
 
+#include "base/ascii.h"
 #include "gtk/backend_impl.h"
 #include "gtk/scheme_responder.h"
 
@@ -43,6 +44,8 @@ NativeWindow::NativeWindow(GtkBackend& backend, const platform::WindowOptions& o
   max_size_ = options.MaxSize;
   dev_tools_ = options.DevTools;
   serial_ = ++next_serial;
+  schemes_.push_back("wisp");
+  for (const std::string& scheme : options.Schemes) schemes_.push_back(AsciiLower(scheme));
 }
 
 NativeWindow::~NativeWindow() {
@@ -189,6 +192,7 @@ void NativeWindow::ApplySizeLimits() {
 void NativeWindow::Teardown() {
   Views().erase(view_);
   file_drop_.reset();
+  AbortResponses();
   g_signal_handlers_disconnect_by_data(window_, this);
   g_signal_handlers_disconnect_by_data(view_, this);
   g_signal_handlers_disconnect_by_data(content_, this);
@@ -281,72 +285,6 @@ void NativeWindow::OnScriptMessage(WebKitUserContentManager*, WebKitJavascriptRe
   static_cast<NativeWindow*>(self)->handler_->Message(message);
 }
 
-gboolean NativeWindow::OnDecidePolicy(WebKitWebView*, WebKitPolicyDecision* decision, WebKitPolicyDecisionType type,
-                                      gpointer self) {
-  auto* w = static_cast<NativeWindow*>(self);
-  if (type == WEBKIT_POLICY_DECISION_TYPE_RESPONSE) return FALSE;
-  WebKitNavigationAction* action =
-      webkit_navigation_policy_decision_get_navigation_action(WEBKIT_NAVIGATION_POLICY_DECISION(decision));
-  WebKitURIRequest* request = webkit_navigation_action_get_request(action);
-  if (type == WEBKIT_POLICY_DECISION_TYPE_NEW_WINDOW_ACTION) {
-    platform::NewWindowRequest req;
-    req.URL = webkit_uri_request_get_uri(request);
-    const char* frame = webkit_navigation_action_get_frame_name(action);
-    req.FrameName = frame ? frame : "";
-    req.Disposition = "new-window";
-    req.UserInitiated = webkit_navigation_action_is_user_gesture(action);
-    // The engine's own new view is never made; the core opens its own window
-    // for the URL when it wants one.
-    w->handler_->NewWindow(req);
-    webkit_policy_decision_ignore(decision);
-    return TRUE;
-  }
-  platform::Navigation nav;
-  nav.URL = webkit_uri_request_get_uri(request);
-  // WebKitGTK does not say which frame navigates: a frame name means a subframe.
-  const char* frame = webkit_navigation_action_get_frame_name(action);
-  nav.IsMainFrame = frame == nullptr || *frame == '\0';
-  nav.UserInitiated = webkit_navigation_action_is_user_gesture(action);
-  nav.Reload = webkit_navigation_action_get_navigation_type(action) == WEBKIT_NAVIGATION_TYPE_RELOAD;
-  if (!w->handler_->WillNavigate(nav)) {
-    webkit_policy_decision_ignore(decision);
-    return TRUE;
-  }
-  return FALSE;
-}
-
-void NativeWindow::OnLoadChanged(WebKitWebView* view, WebKitLoadEvent event, gpointer self) {
-  auto* w = static_cast<NativeWindow*>(self);
-  const char* uri = webkit_web_view_get_uri(view);
-  std::string url = uri ? uri : "";
-  switch (event) {
-    case WEBKIT_LOAD_STARTED:
-      w->failed_load_ = false;
-      w->handler_->NavigationStarted(url);
-      break;
-    case WEBKIT_LOAD_COMMITTED:
-      w->handler_->NavigationCommitted(url);
-      break;
-    case WEBKIT_LOAD_FINISHED:
-      if (!w->failed_load_) w->handler_->LoadFinished();
-      break;
-    default:
-      break;
-  }
-}
-
-gboolean NativeWindow::OnLoadFailed(WebKitWebView*, WebKitLoadEvent, gchar* uri, GError* error, gpointer self) {
-  auto* w = static_cast<NativeWindow*>(self);
-  w->failed_load_ = true;
-  // A navigation the core refused, or one replaced by another, is not a failure.
-  if (g_error_matches(error, WEBKIT_NETWORK_ERROR, WEBKIT_NETWORK_ERROR_CANCELLED) ||
-      g_error_matches(error, WEBKIT_POLICY_ERROR, WEBKIT_POLICY_ERROR_FRAME_LOAD_INTERRUPTED_BY_POLICY_CHANGE)) {
-    return FALSE;
-  }
-  w->handler_->LoadFailed(uri ? uri : "", error->code, error->message);
-  return FALSE;
-}
-
 void NativeWindow::OnTitle(GObject*, GParamSpec*, gpointer self) {
   auto* w = static_cast<NativeWindow*>(self);
   const char* title = webkit_web_view_get_title(w->view_);
@@ -360,10 +298,6 @@ void NativeWindow::OnProcessTerminated(WebKitWebView*, WebKitWebProcessTerminati
   if (reason == WEBKIT_WEB_PROCESS_EXCEEDED_MEMORY_LIMIT) text = "oom";
   if (reason == WEBKIT_WEB_PROCESS_TERMINATED_BY_API) text = "killed";
   static_cast<NativeWindow*>(self)->handler_->RenderProcessGone(text);
-}
-
-GtkWidget* NativeWindow::OnCreate(WebKitWebView*, WebKitNavigationAction*, gpointer) {
-  return nullptr;  // handled in decide-policy: the engine never makes its own window
 }
 
 void NativeWindow::OnClosedByPage(WebKitWebView*, gpointer self) {
@@ -400,11 +334,6 @@ gboolean NativeWindow::OnContextMenu(WebKitWebView*, WebKitContextMenu*, GdkEven
                                      gpointer self) {
   // The engine's own menu (reload, inspect) only where developer tools are on.
   return static_cast<NativeWindow*>(self)->dev_tools_ ? FALSE : TRUE;
-}
-
-void NativeWindow::HandleSchemeRequest(WebKitURISchemeRequest* request) {
-  if (closed_) return;
-  handler_->SchemeRequest(SchemeResponder::MakeRequest(request));
 }
 
 // ---- Page operations ------------------------------------------------------
@@ -461,16 +390,31 @@ void NativeWindow::Eval(const std::string& script) {
 
 bool NativeWindow::CanGoBack() { return !closed_ && webkit_web_view_can_go_back(view_); }
 bool NativeWindow::CanGoForward() { return !closed_ && webkit_web_view_can_go_forward(view_); }
-void NativeWindow::GoBack() { if (!closed_) webkit_web_view_go_back(view_); }
-void NativeWindow::GoForward() { if (!closed_) webkit_web_view_go_forward(view_); }
+void NativeWindow::GoBack() {
+  if (closed_) return;
+  webkit_web_view_go_back(view_);
+  ExpectAppLoad();
+}
+void NativeWindow::GoForward() {
+  if (closed_) return;
+  webkit_web_view_go_forward(view_);
+  ExpectAppLoad();
+}
 bool NativeWindow::IsLoading() { return !closed_ && webkit_web_view_is_loading(view_); }
 void NativeWindow::LoadHTML(const std::string& html, const std::string& base_url) {
-  if (!closed_) webkit_web_view_load_html(view_, html.c_str(), base_url.empty() ? nullptr : base_url.c_str());
+  if (closed_) return;
+  webkit_web_view_load_html(view_, html.c_str(), base_url.empty() ? nullptr : base_url.c_str());
+  ExpectAppLoad();
 }
-void NativeWindow::LoadURL(const std::string& url) { if (!closed_) webkit_web_view_load_uri(view_, url.c_str()); }
+void NativeWindow::LoadURL(const std::string& url) {
+  if (closed_) return;
+  webkit_web_view_load_uri(view_, url.c_str());
+  ExpectAppLoad();
+}
 void NativeWindow::Reload(bool ignore_cache) {
   if (closed_) return;
   ignore_cache ? webkit_web_view_reload_bypass_cache(view_) : webkit_web_view_reload(view_);
+  ExpectAppLoad();
 }
 void NativeWindow::SetUserAgent(const std::string& user_agent) {
   if (!closed_) webkit_settings_set_user_agent(webkit_web_view_get_settings(view_), user_agent.c_str());

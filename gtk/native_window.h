@@ -5,7 +5,8 @@
 // colour and title come from the options. The view runs the options' user
 // scripts at document start (main frame only unless a script asks for all
 // frames), delivers the page runtime's messages from the script message handler
-// "wisp", and hands app-scheme and registered-scheme requests to the handler.
+// "wisp", and hands app-scheme and registered-scheme requests, navigation
+// records and downloads to the handler.
 // Operations the contract has but this backend cannot do answer zero values or
 // the unsupported error (BaseWindow).
 //
@@ -38,6 +39,9 @@ class NativeWindow final : public platform::BaseWindow, public std::enable_share
   static WebKitWebView* NewestAutomatedView();
 
   void HandleSchemeRequest(WebKitURISchemeRequest* request);
+  // A download the engine started in some view: handed to that view's window,
+  // cancelled when none is open (window_requests.cpp).
+  static void OnDownloadStarted(WebKitWebContext*, WebKitDownload* download, gpointer);
 
   // Page.
   void CallAsyncFunction(const std::string& script,
@@ -149,6 +153,40 @@ class NativeWindow final : public platform::BaseWindow, public std::enable_share
   platform::Size min_size_, max_size_;
   platform::Rect last_frame_{};
   uint64_t serial_ = 0;  // creation order, for automation
+
+  // ---- Requests of the page (window_requests.cpp) ----
+  // Answers or cuts every scheme response still in flight (the window is going).
+  void AbortResponses();
+  // One of the window's own schemes (the app scheme or one from the options).
+  bool IsOwnScheme(const std::string& url) const;
+  void StartDownload(WebKitDownload* download);
+
+  std::vector<std::string> schemes_;  // lower case
+  std::vector<std::weak_ptr<class SchemeResponder>> responders_;
+
+  // ---- Navigation records (navigation.cpp) ----
+  // A navigation the engine asked about before its frame was known.
+  struct PendingNavigation {
+    std::string url;
+    bool user = false;
+    bool unasked = false;
+    bool reload = false;
+    bool decided = false;  // answered already; its response is not asked about again
+  };
+  // Call after starting a load of the application's own (load, reload,
+  // history): the engine's next question about it is an Unasked one.
+  void ExpectAppLoad();
+  bool DecideNavigation(WebKitNavigationPolicyDecision* decision);
+  bool DecideResponse(WebKitResponsePolicyDecision* decision);
+  bool Ask(const platform::Navigation& nav);
+  // The page asked for a window: the core's answer, if any, shows the URL.
+  void OpenForPage(WebKitNavigationAction* action);
+
+  bool app_load_ = false;
+  std::vector<PendingNavigation> navigations_;  // oldest first, bounded
+  bool main_allowed_ = false;  // the main frame's navigation was allowed before its load started
+  std::string held_start_;     // a started main-frame load waiting for its navigation's answer
+  bool start_held_ = false;
 };
 
 }  // namespace wisp::gtk

@@ -8,8 +8,9 @@
 #include <cerrno>
 #include <cstring>
 
-#include <gio/gunixinputstream.h>
 #include <glib-unix.h>
+
+#include "gtk/body_stream.h"
 
 namespace wisp::gtk {
 
@@ -93,7 +94,7 @@ void SchemeResponder::Respond(int64_t status, const platform::Header& header) {
   gint64 length = -1;
   std::string content_length = HeaderValue(header, "Content-Length");
   if (!content_length.empty()) length = g_ascii_strtoll(content_length.c_str(), nullptr, 10);
-  GInputStream* stream = g_unix_input_stream_new(fds[0], TRUE);
+  GInputStream* stream = NewBodyStream(fds[0], end_);
   WebKitURISchemeResponse* response = webkit_uri_scheme_response_new(stream, length);
   g_object_unref(stream);
   webkit_uri_scheme_response_set_status(response, static_cast<guint>(status), nullptr);
@@ -174,7 +175,34 @@ Status SchemeResponder::WriteBody(std::string_view data) {
 void SchemeResponder::Finish() {
   std::lock_guard lock(mu_);
   finished_ = true;
+  // Only this end of the socket reads as the end of the body; every other
+  // close of it reads as a cut body.
+  end_->complete.store(true);
   if (pending_.empty()) CloseLocked();
+}
+
+void SchemeResponder::Abort(const Error& err) {
+  CancelFunc cancel;
+  {
+    std::lock_guard lock(mu_);
+    if (request_) {
+      responded_ = true;
+      GError* error = g_error_new_literal(G_IO_ERROR, G_IO_ERROR_CANCELLED, err.Text().c_str());
+      webkit_uri_scheme_request_finish_error(request_, error);
+      g_error_free(error);
+      g_clear_object(&request_);
+    }
+    if (!finished_ || !pending_.empty()) {
+      // A body still on its way is cut: the engine's read fails, the serving
+      // task's next write fails.
+      end_->complete.store(false);
+      gave_up_ = true;
+      pending_.clear();
+      CloseLocked();
+    }
+    cancel = cancel_;
+  }
+  if (cancel) cancel();  // outside mu_: cancel callbacks may call back in
 }
 
 void SchemeResponder::Fail(const Error& err) {
@@ -187,7 +215,8 @@ void SchemeResponder::Fail(const Error& err) {
     g_clear_object(&request_);
     return;
   }
-  // Already answered: cut the body short.
+  // Already answered: cut the body short, and say so to the engine's reader.
+  end_->complete.store(false);
   pending_.clear();
   CloseLocked();
 }

@@ -3,7 +3,9 @@
 // writes: the status and headers become a WebKitURISchemeResponse, and the body
 // flows through a local socket pair whose read end is the response's stream, so
 // the engine starts reading before the body is complete and a large body is
-// never held whole.
+// never held whole. The body ends cleanly only after `Finish`: `Fail` after
+// `Respond`, or a responder dropped or aborted midway, makes the engine's read
+// fail, so a cut body never passes for a complete one.
 //
 // `Respond`, `Write`, `Finish` and `Fail` run on the UI thread; `WriteBody` runs
 // on the serving task and blocks until the engine has taken the bytes (or gave
@@ -16,6 +18,7 @@
 #include <webkit2/webkit2.h>
 
 #include "base/context.h"
+#include "gtk/body_stream.h"
 #include "platform/scheme.h"
 
 namespace wisp::gtk {
@@ -32,6 +35,11 @@ class SchemeResponder final : public platform::SchemeResponder,
   void Respond(int64_t status, const platform::Header& header) override;
   void Write(std::string_view data) override;
   Status WriteBody(std::string_view data) override;
+
+  // The window is going away: answers a request not yet answered with `err`,
+  // cuts a body still being written, and cancels the request's context. UI
+  // thread.
+  void Abort(const Error& err);
 
   // The contract's request for `request`: method, URL, headers, body, context
   // and this responder.
@@ -50,6 +58,7 @@ class SchemeResponder final : public platform::SchemeResponder,
   ContextPtr context_;
   CancelFunc cancel_;  // cancels context_
   int fd_ = -1;  // write end of the body socket
+  std::shared_ptr<BodyEnd> end_ = std::make_shared<BodyEnd>();  // shared with the engine's stream
   std::string pending_;
   guint watch_ = 0;
   bool responded_ = false;

@@ -3,7 +3,14 @@
 # test drives the pointer with XTest, as a user's drag would.
 pkg_check_modules(WISP_XTST REQUIRED IMPORTED_TARGET xtst x11)
 wisp_test(gtk_test LABELS gtk e2e
-  SOURCES backend_test.cpp file_drop_test.cpp
+  SOURCES backend_test.cpp records_test.cpp file_drop_test.cpp
   LIBS wisp_gtk wisp_testing PkgConfig::WISP_GTK PkgConfig::WISP_XTST)
 set_target_properties(gtk_test PROPERTIES
+  CROSSCOMPILING_EMULATOR ${PROJECT_SOURCE_DIR}/tests/e2e/xvfb-run.sh)
+
+# The core on this backend, end to end.
+wisp_test(gtk_core_test LABELS gtk e2e
+  SOURCES core_scheme_test.cpp
+  LIBS wisp_core wisp_gtk wisp_testing PkgConfig::WISP_GTK)
+set_target_properties(gtk_core_test PROPERTIES
   CROSSCOMPILING_EMULATOR ${PROJECT_SOURCE_DIR}/tests/e2e/xvfb-run.sh)

@@ -241,6 +241,12 @@ Result<std::string> Page::EvalJSONContext(const ContextPtr& ctx, const std::stri
   return bridge->Eval(ctx, script);
 }
 
+void Page::SetEvalTimeout(std::chrono::nanoseconds timeout) {
+  auto w = w_.lock();
+  if (!w) return;
+  if (auto bridge = w->BridgeOf()) bridge->SetEvalTimeout(timeout);
+}
+
 Result<platform::Bytes> Page::CapturePage() {
   return AwaitNative<platform::Bytes>(w_, [](platform::Window& n, std::function<void(Result<platform::Bytes>)> done) {
     n.CapturePage([done](platform::Bytes png, std::optional<Error> err) {
@@ -298,7 +304,12 @@ Result<platform::Bytes> Page::SessionState() {
 }
 
 Result<FindResult> Page::FindInPage(const std::string& text, const FindOptions& options) {
-  auto value = EvalJSON(FindScript(text, options.MatchCase, options.Backward, options.FindNext));
+  return FindInPageContext(nullptr, text, options);
+}
+
+Result<FindResult> Page::FindInPageContext(const ContextPtr& ctx, const std::string& text,
+                                           const FindOptions& options) {
+  auto value = EvalJSONContext(ctx, FindScript(text, options.MatchCase, options.Backward, options.FindNext));
   if (!value.ok()) return Errorf("wisp: finding in the page: {}", value.Err());
   FindResult result;
   if (value.Value().empty()) return result;

@@ -11,6 +11,7 @@
 // native loop stepping when the caller is the UI thread. Decoding evaluation
 // results into values is in page_eval.h (it brings in the JSON layer).
 
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -142,14 +143,19 @@ class Page {
   void SetCaptureState(platform::CaptureKind kind, platform::CaptureState state);
   platform::CaptureState CaptureState(platform::CaptureKind kind);
 
-  // The script's result as JSON text; empty when it produced no value.
+  // The script's result as JSON text; empty when it produced no value. A page
+  // that does not answer within the evaluation timeout (5 s unless set) fails
+  // with "wisp: the page did not answer within ...".
   Result<std::string> EvalJSON(const std::string& script);
   Result<std::string> EvalJSONContext(const ContextPtr& ctx, const std::string& script);
+  // 0 or less: evaluations wait as long as the page takes.
+  void SetEvalTimeout(std::chrono::nanoseconds timeout);
 
   Result<platform::Bytes> CapturePage();
   Result<platform::Bytes> PrintToPDF(const PDFOptions& options);
   Result<platform::Bytes> SessionState();
   Result<FindResult> FindInPage(const std::string& text, const FindOptions& options);
+  Result<FindResult> FindInPageContext(const ContextPtr& ctx, const std::string& text, const FindOptions& options);
   void StopFindInPage();
   void SetContentRules(const std::vector<std::shared_ptr<const void>>& rules);
   // The page's theme colour as last reported, and whether it has one.

@@ -87,6 +87,23 @@ TEST(PageEvalTest, WindowClosedWhileWaiting) {
   });
 }
 
+TEST(PageEvalTest, APageThatNeverAnswersEndsEvalAndFind) {
+  WindowApp app;
+  app.RunReady([&] {
+    auto w = NewWindow({});
+    // No async_answer: the page never answers (say it replaced Promise.prototype.then).
+    w->Page()->SetEvalTimeout(std::chrono::milliseconds(30));
+    EXPECT_EQ(w->Page()->EvalJSON("1").Err().Text(), "wisp: the page did not answer within 30ms");
+    EXPECT_EQ(w->Page()->FindInPage("x", {}).Err().Text(),
+              "wisp: finding in the page: wisp: the page did not answer within 30ms");
+    // A cancelled context ends a search at once, whatever the timeout.
+    w->Page()->SetEvalTimeout(std::chrono::seconds(60));
+    auto [ctx, cancel] = Context::WithCancel(Context::Background());
+    cancel();
+    EXPECT_EQ(w->Page()->FindInPageContext(ctx, "x", {}).Err().Text(), "wisp: finding in the page: context canceled");
+  });
+}
+
 struct Point2 {
   int64_t x = 0, y = 0;
 };

@@ -13,6 +13,7 @@ namespace {
 const char kCallerKey = 0;
 const char kPageKey = 0;
 const char kWindowCommandsKey = 0;
+const char kGenerationKey = 0;
 
 // Calls skip the general decoding: they are most of the traffic.
 constexpr std::string_view kCallPrefix = R"({"t":"call",)";
@@ -34,6 +35,18 @@ struct PageMessage {
 WISP_RECORD(PageMessage, (t, "t"), (x, "x"), (y, "y"), (c, "c"), (k, "k"), (id, "id"), (n, "n"), (v, "v"), (w, "w"),
             (h, "h"), (sw, "sw"), (sh, "sh"), (l, "l"), (lt, "lt"), (i, "i"), (m, "m"), (s, "s"), (e, "e"))
 
+// The kind of a page message, read from its first member without parsing:
+// the runtime always writes "t" first, in compact form. Empty when the text
+// does not start that way.
+std::string_view KindOf(std::string_view text) {
+  constexpr std::string_view kHead = R"({"t":")";
+  if (text.substr(0, kHead.size()) != kHead) return {};
+  std::string_view rest = text.substr(kHead.size());
+  size_t end = rest.find('"');
+  if (end == std::string_view::npos || end > 16) return {};
+  return rest.substr(0, end);
+}
+
 // Compares without an early exit, so the time taken tells nothing of how much
 // of a guessed secret was right.
 bool SameSecret(std::string_view got, std::string_view secret) {
@@ -48,6 +61,15 @@ bool SameSecret(std::string_view got, std::string_view secret) {
 const void* CallerKey() { return &kCallerKey; }
 const void* PageKey() { return &kPageKey; }
 const void* WindowCommandsKey() { return &kWindowCommandsKey; }
+
+size_t PageMessageLimit(std::string_view kind) {
+  static constexpr std::string_view kSmall[] = {"cancel",   "chan-ack", "chan-close", "dom-ready",   "drag",
+                                                "dblclick", "escape",   "drop",       "theme-color", "content-size"};
+  if (kind == "context-menu") return Bridge::kContextMenuMessageLimit;
+  for (std::string_view k : kSmall)
+    if (kind == k) return Bridge::kSmallMessageLimit;
+  return 0;
+}
 
 OutMessage EncodeEvent(std::string_view name, std::string payload_json) {
   OutMessage m;
@@ -85,7 +107,17 @@ Bridge::Bridge(std::weak_ptr<BridgeHost> host, BridgeOptions options, std::strin
     : host_(std::move(host)),
       options_(options),
       registry_(options.registry ? *options.registry : Services()),
-      secret_(std::move(secret)) {}
+      secret_(std::move(secret)),
+      eval_timeout_ns_(options.eval_timeout.count()) {}
+
+void Bridge::SetEvalTimeout(std::chrono::nanoseconds timeout) { eval_timeout_ns_ = timeout.count(); }
+
+std::chrono::nanoseconds Bridge::EvalTimeout() const { return std::chrono::nanoseconds(eval_timeout_ns_.load()); }
+
+uint64_t Bridge::PageGeneration() const {
+  std::lock_guard lock(out_mu_);
+  return generation_;
+}
 
 void Bridge::SetTrusted(bool trusted) {
   std::lock_guard lock(mu_);
@@ -103,9 +135,26 @@ ContextPtr Bridge::PageContext() const {
 }
 
 void Bridge::ResetPage(std::shared_ptr<void> caller, std::shared_ptr<void> page, std::shared_ptr<void> window_commands) {
+  uint64_t generation;
+  {
+    // What is still queued was meant for the page that is over. The
+    // generation made with the window has no page yet: events sent before
+    // the first page arrives wait for it.
+    std::lock_guard lock(out_mu_);
+    bool first_page = generation_ <= 1;
+    generation = ++generation_;
+    outbox_.clear();
+    if (first_page) {
+      for (auto& m : held_) m.generation = generation;
+    } else {
+      held_.clear();
+    }
+    dom_ready_ = false;
+  }
   ContextPtr ctx = Context::WithValue(Context::Background(), CallerKey(), std::move(caller));
   ctx = Context::WithValue(ctx, PageKey(), std::move(page));
   ctx = Context::WithValue(ctx, WindowCommandsKey(), std::move(window_commands));
+  ctx = Context::WithValue(ctx, &kGenerationKey, std::make_shared<uint64_t>(generation));
   auto [page_ctx, cancel] = Context::WithCancel(ctx);
   CancelFunc previous;
   {
@@ -117,10 +166,15 @@ void Bridge::ResetPage(std::shared_ptr<void> caller, std::shared_ptr<void> page,
     ran_.clear();
     canceled_early_.clear();
   }
-  // Outside the lock: cancelling runs the calls' own callbacks.
+  // Outside the lock: cancelling runs the calls' own callbacks (whose
+  // replies now find their generation over).
   if (previous) previous();
-  std::lock_guard lock(out_mu_);
-  dom_ready_ = false;
+}
+
+uint64_t GenerationOf(const ContextPtr& page_ctx) {
+  if (!page_ctx) return 0;
+  auto generation = page_ctx->ValueAs<uint64_t>(&kGenerationKey);
+  return generation ? *generation : 0;
 }
 
 void Bridge::HandleMessage(std::string_view text) {
@@ -148,6 +202,9 @@ void Bridge::HandleMessage(std::string_view text) {
 }
 
 void Bridge::HandlePageMessage(std::string_view json_text) {
+  // Measured before anything is parsed (see the limits in bridge.h).
+  size_t limit = PageMessageLimit(KindOf(json_text));
+  if (limit == 0 || json_text.size() > limit) return;
   auto parsed = json::Parse(json_text);
   if (!parsed.ok()) return;
   PageMessage msg;
@@ -210,6 +267,8 @@ void Bridge::Enqueue(bool hold, OutMessage message) {
   bool post = false;
   {
     std::lock_guard lock(out_mu_);
+    if (message.generation == 0) message.generation = generation_;
+    if (message.generation != generation_) return;  // its page is gone
     if (!hold || dom_ready_) {
       outbox_.push_back(std::move(message));
       if (!flushing_) {

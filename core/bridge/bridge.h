@@ -15,7 +15,26 @@
 // Threads: HandleMessage, Flush and ResetPage on the UI thread (where the web
 // view delivers messages); SendEvent, SetTrusted and Eval from any thread.
 // This header does not bring in the JSON layer.
+//
+// Size limits on page messages. Every message is checked before any of it is
+// parsed, on the UI thread, so a page cannot hold that thread with one large
+// message. Counted after the secret:
+//   "context-menu"                       16 KiB (the runtime shortens or leaves
+//                                        out the texts so a real one fits)
+//   every other kind but "call"          256 bytes
+//   any unlisted kind                    dropped unread
+//   "call"                               no size check here: calls leave the UI
+//                                        thread at once, and their arguments
+//                                        are checked by the method's own decoding
+// A window opened as untrusted drops any message, calls included, over 4096 bytes.
+//
+// Page generations. Each ResetPage starts a new generation; replies and
+// events belong to the generation they were made for (a reply to that of the
+// page that made the call) and are dropped once it is over, so nothing meant
+// for one page ever reaches the next one, however late it comes.
 
+#include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <deque>
 #include <functional>
@@ -99,6 +118,8 @@ struct OutMessage {
   std::string head;
   std::string value;
   std::string_view tail = "}";
+  // The page generation it is for; 0: the current one when it is queued.
+  uint64_t generation = 0;
 };
 
 OutMessage EncodeEvent(std::string_view name, std::string payload_json);
@@ -109,13 +130,23 @@ struct BridgeOptions {
   int64_t window_id = 0;
   bool untrusted = false;  // pages opened as untrusted: no calls, no drags, small messages only
   ServiceRegistry* registry = nullptr;  // the process-wide one when null
+  // How long Eval waits for the page before it gives up.
+  std::chrono::nanoseconds eval_timeout = std::chrono::seconds(5);
 };
+
+// The most a page message of `kind` may measure after the secret; 0 for a
+// kind the page never sends (see the limits above). Calls are not listed.
+size_t PageMessageLimit(std::string_view kind);
+// The page generation a page context was made for; 0 for none.
+uint64_t GenerationOf(const ContextPtr& page_ctx);
 
 class Bridge : public std::enable_shared_from_this<Bridge> {
  public:
   static constexpr size_t kMaxHeld = 1024;
   static constexpr size_t kMaxCancels = 1024;
   static constexpr size_t kUntrustedMessageLimit = 4096;
+  static constexpr size_t kContextMenuMessageLimit = 16 * 1024;
+  static constexpr size_t kSmallMessageLimit = 256;
   static constexpr size_t kSecretLength = 26;
 
   // Makes the window's secret; fails only when the system's random source does.
@@ -135,6 +166,9 @@ class Bridge : public std::enable_shared_from_this<Bridge> {
   // "dom-ready" awaited again.
   void ResetPage(std::shared_ptr<void> caller, std::shared_ptr<void> page, std::shared_ptr<void> window_commands);
   ContextPtr PageContext() const;
+  // The current page generation (see above); it starts at 1 with the first
+  // ResetPage.
+  uint64_t PageGeneration() const;
 
   // One text message from the page. UI thread.
   void HandleMessage(std::string_view text);
@@ -147,7 +181,12 @@ class Bridge : public std::enable_shared_from_this<Bridge> {
 
   // Evaluates `script` in the page and gives the JSON of its value. Any thread
   // but must not block the UI thread's own task that would deliver the answer.
+  // A page that does not answer within the evaluation timeout (a page can
+  // break its own promises) fails it with "wisp: the page did not answer
+  // within ...".
   Result<std::string> Eval(const ContextPtr& ctx, std::string script);
+  void SetEvalTimeout(std::chrono::nanoseconds timeout);
+  std::chrono::nanoseconds EvalTimeout() const;
 
   // Call bookkeeping for cancellation (exposed for the window and for tests).
   void AddCancel(int64_t id, const std::string& token, CancelFunc cancel);
@@ -156,7 +195,8 @@ class Bridge : public std::enable_shared_from_this<Bridge> {
   size_t EarlyCancelCount() const;
 
   // Decodes one call message (the secret already removed), runs it and queues
-  // the reply. Runs on the thread it is called on.
+  // the reply for the generation `page_ctx` belongs to (the current one when
+  // it is null). Runs on the thread it is called on.
   void HandleCall(const ContextPtr& page_ctx, std::string_view message, bool trusted);
 
  private:
@@ -164,12 +204,13 @@ class Bridge : public std::enable_shared_from_this<Bridge> {
   void SpawnCall(ContextPtr page_ctx, std::string message, bool trusted);
   void HandlePageMessage(std::string_view json_text);
   void DOMReadyReceived();
-  Result<std::string> AwaitEval(const std::shared_ptr<struct EvalWait>& wait);
+  Result<std::string> AwaitEval(const std::shared_ptr<struct EvalWait>& wait, std::chrono::nanoseconds timeout);
 
   const std::weak_ptr<BridgeHost> host_;
   const BridgeOptions options_;
   ServiceRegistry& registry_;
   const std::string secret_;
+  std::atomic<int64_t> eval_timeout_ns_;
 
   mutable std::mutex mu_;  // the window lock of the call bookkeeping; also guards trusted_
   bool trusted_ = false;
@@ -183,11 +224,12 @@ class Bridge : public std::enable_shared_from_this<Bridge> {
   std::deque<int64_t> ran_;
   std::unordered_map<int64_t, std::string> canceled_early_;
 
-  std::mutex out_mu_;
+  mutable std::mutex out_mu_;
   std::vector<OutMessage> outbox_;
   bool flushing_ = false;
   std::deque<OutMessage> held_;
   bool dom_ready_ = false;
+  uint64_t generation_ = 0;
   bool ready_shown_ = false;  // UI thread
 };
 

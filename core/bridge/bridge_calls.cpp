@@ -93,7 +93,9 @@ void Bridge::HandleCall(const ContextPtr& page_ctx, std::string_view message, bo
     RemoveCancel(call.id, call.k);
     cancel();
   }
-  Enqueue(false, EncodeReply(call.id, call.k, outcome));
+  OutMessage reply = EncodeReply(call.id, call.k, outcome);
+  reply.generation = GenerationOf(page_ctx);
+  Enqueue(false, std::move(reply));
 }
 
 void Bridge::AddCancel(int64_t id, const std::string& token, CancelFunc cancel) {

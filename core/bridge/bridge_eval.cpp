@@ -2,9 +2,11 @@
 // statement list, and the wait for whichever of answer, cancellation or
 // closing comes first.
 
+#include <chrono>
 #include <condition_variable>
 #include <deque>
 #include <mutex>
+#include <optional>
 
 #include "base/json.h"
 #include "base/quote.h"
@@ -30,6 +32,17 @@ struct EvalWait {
     cv.notify_all();
     if (auto h = host.lock()) h->Wake();
   }
+  // The first delivery, or nothing once `deadline` (when given) passed.
+  std::optional<Result<std::string>> TakeUntil(std::optional<std::chrono::steady_clock::time_point> deadline) {
+    std::unique_lock lock(mu);
+    auto ready = [&] { return !items.empty(); };
+    if (!deadline) cv.wait(lock, ready);
+    else if (!cv.wait_until(lock, *deadline, ready)) return std::nullopt;
+    auto r = std::move(items.front());
+    items.pop_front();
+    cv.notify_all();
+    return r;
+  }
   std::optional<Result<std::string>> TryTake() {
     std::lock_guard lock(mu);
     if (items.empty()) return std::nullopt;
@@ -38,25 +51,42 @@ struct EvalWait {
     cv.notify_all();
     return r;
   }
-  Result<std::string> Take() {
-    std::unique_lock lock(mu);
-    cv.wait(lock, [&] { return !items.empty(); });
-    auto r = std::move(items.front());
-    items.pop_front();
-    cv.notify_all();
-    return r;
-  }
 };
 
-Result<std::string> Bridge::AwaitEval(const std::shared_ptr<EvalWait>& wait) {
+namespace {
+
+// "5s", "1.5s", "250ms": how the timeout reads in its error.
+std::string DurationText(std::chrono::nanoseconds d) {
+  int64_t ms = std::chrono::duration_cast<std::chrono::milliseconds>(d).count();
+  if (ms < 1000) return std::to_string(ms) + "ms";
+  std::string text = std::to_string(ms / 1000);
+  if (int64_t rest = ms % 1000) {
+    std::string frac = std::to_string(1000 + rest).substr(1);
+    while (frac.back() == '0') frac.pop_back();
+    text += "." + frac;
+  }
+  return text + "s";
+}
+
+}  // namespace
+
+Result<std::string> Bridge::AwaitEval(const std::shared_ptr<EvalWait>& wait, std::chrono::nanoseconds timeout) {
+  using Clock = std::chrono::steady_clock;
+  // A page can keep its promise from ever settling (it owns Promise.prototype
+  // and everything else the wrapper touches), so the wait is bounded.
+  std::optional<Clock::time_point> deadline;
+  if (timeout.count() > 0) deadline = Clock::now() + std::chrono::duration_cast<Clock::duration>(timeout);
   auto host = host_.lock();
   if (host && host->IsMainThread()) {
     for (;;) {
       if (auto r = wait->TryTake()) return std::move(*r);
+      if (deadline && Clock::now() >= *deadline) break;
       host->Step();
     }
+  } else if (auto r = wait->TakeUntil(deadline)) {
+    return std::move(*r);
   }
-  return wait->Take();
+  return Error("wisp: the page did not answer within " + DurationText(timeout));
 }
 
 Result<std::string> Bridge::Eval(const ContextPtr& ctx, std::string script) {
@@ -97,7 +127,7 @@ Result<std::string> Bridge::Eval(const ContextPtr& ctx, std::string script) {
       wait->Deliver(c && c->Err() ? *c->Err() : ContextCanceled());
     });
   }
-  Result<std::string> outcome = AwaitEval(wait);
+  Result<std::string> outcome = AwaitEval(wait, EvalTimeout());
   if (ctx && cancel_id) ctx->RemoveCallback(cancel_id);
   if (remove_closed) remove_closed();
   if (!outcome.ok()) return outcome;

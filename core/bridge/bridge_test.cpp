@@ -128,21 +128,58 @@ TEST_F(BridgeTest, UntrustedWindowsAnswerOnTheReceivingThreadAndTakeOnlyTheFastP
 TEST_F(BridgeTest, UntrustedWindowsDropLongMessagesAndIgnoreDrags) {
   auto b = Make(true);
   auto padded = [&](size_t total) {
-    std::string head = b->Secret() + R"({"t":"escape","pad":")";
-    return head + std::string(total - head.size() - 2, 'x') + "\"}";
+    std::string head = b->Secret() + R"({"t":"call","id":1,"k":"k","m":"Echo.Say","a":[")";
+    return head + std::string(total - head.size() - 3, 'x') + "\"]}";
   };
   ASSERT_EQ(padded(4097).size(), 4097u);
   b->HandleMessage(padded(4097));
-  EXPECT_TRUE(host_->Actions().empty());
+  EXPECT_EQ(host_->PendingTasks(), 0u);
   b->HandleMessage(padded(4096));
+  EXPECT_EQ(host_->PendingTasks(), 1u);  // refused, but answered
   Send(b, R"({"t":"drag"})");
   Send(b, R"({"t":"dblclick"})");
+  Send(b, R"({"t":"escape"})");
   EXPECT_EQ(host_->Actions(), std::vector<std::string>{"escape"});
-  // A trusted window takes the same long message and the drags.
-  bridge_->HandleMessage(bridge_->Secret() + padded(5000).substr(b->Secret().size()));
+  // A trusted window takes the drags.
   Send(bridge_, R"({"t":"drag"})");
   Send(bridge_, R"({"t":"dblclick"})");
-  EXPECT_EQ(host_->Actions(), (std::vector<std::string>{"escape", "escape", "drag", "dblclick"}));
+  EXPECT_EQ(host_->Actions(), (std::vector<std::string>{"escape", "drag", "dblclick"}));
+}
+
+TEST_F(BridgeTest, PageMessagesOverTheirKindsLimitAreDropped) {
+  // Each kind padded with a member the record ignores to exactly its limit
+  // (taken) and one byte more (dropped unread), in every window.
+  struct Case {
+    std::string head;  // the message up to the padding
+    size_t limit;
+    std::string action;
+  } cases[] = {
+      {R"({"t":"escape")", 256, "escape"},
+      {R"({"t":"drag")", 256, "drag"},
+      {R"({"t":"theme-color","v":"#010203ff")", 256, "theme-color #010203ff"},
+      {R"({"t":"content-size","w":3,"h":4,"sw":0,"sh":0)", 256, "content-size 3x4"},
+      {R"({"t":"dom-ready")", 256, "dom-ready first"},
+      {R"({"t":"context-menu","x":1,"y":2,"s":"sel")", 16 * 1024, "context-menu 1,2 s=sel l="},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.action);
+    EXPECT_EQ(PageMessageLimit(c.head.substr(6, c.head.find('"', 6) - 6)), c.limit);
+    auto padded = [&](size_t total) { return c.head + R"(,"pad":")" + std::string(total - c.head.size() - 10, 'x') + "\"}"; };
+    ASSERT_EQ(padded(c.limit).size(), c.limit);
+    auto fresh = Make(false);
+    fresh->HandleMessage(fresh->Secret() + padded(c.limit + 1));
+    EXPECT_TRUE(host_->Actions().empty());
+    fresh->HandleMessage(fresh->Secret() + padded(c.limit));
+    EXPECT_EQ(host_->Actions(), std::vector<std::string>{c.action});
+    host_ = std::make_shared<testing::FakeHost>();
+  }
+  // A large message of a kind the page never sends is not read either, nor
+  // one whose first member is not the kind.
+  for (std::string text : {R"({"t":"mystery","pad":")" + std::string(600 * 1024, 'x') + "\"}",
+                           std::string(R"({"pad":1,"t":"escape"})")}) {
+    Send(bridge_, text);
+  }
+  EXPECT_TRUE(host_->Actions().empty());
 }
 
 TEST_F(BridgeTest, PageMessagesReachTheWindow) {
@@ -185,6 +222,45 @@ TEST_F(BridgeTest, EventsWaitForDOMReadyInOrderAndRepliesDoNot) {
   EXPECT_EQ(host_->Scripts().back(), R"(__wisp.receive([{"t":"event","n":"third","p":null}]))");
   Send(bridge_, R"({"t":"dom-ready"})");
   EXPECT_EQ(host_->Actions(), (std::vector<std::string>{"dom-ready first", "dom-ready"}));
+}
+
+TEST_F(BridgeTest, NothingForAPageThatIsOverReachesTheNext) {
+  // A call of the first page that ends after the second page arrived (its
+  // context cancelled by the reset), a reply queued but not yet flushed, and
+  // an event held for a page that never became ready: none is sent.
+  Send(bridge_, R"({"t":"dom-ready"})");
+  ContextPtr first_page = bridge_->PageContext();
+  uint64_t first = bridge_->PageGeneration();
+  bridge_->Enqueue(false, EncodeReply(1, "k1", Result<std::string>(std::string(R"("queued")"))));
+  bridge_->ResetPage(nullptr, nullptr, nullptr);
+  EXPECT_EQ(bridge_->PageGeneration(), first + 1);
+  EXPECT_TRUE(first_page->Done());
+  bridge_->HandleCall(first_page, R"({"t":"call","id":2,"k":"k1","m":"Echo.Say","a":["late"]})", true);
+  bridge_->SendEvent("held", "1");
+  bridge_->ResetPage(nullptr, nullptr, nullptr);
+  host_->RunUntilIdle();
+  Send(bridge_, R"({"t":"dom-ready"})");
+  host_->RunUntilIdle();
+  for (const auto& s : host_->Scripts()) {
+    EXPECT_EQ(s.find("queued"), std::string::npos) << s;
+    EXPECT_EQ(s.find("late"), std::string::npos) << s;
+    EXPECT_EQ(s.find("held"), std::string::npos) << s;
+  }
+  // The current page's own calls are answered.
+  bridge_->HandleCall(bridge_->PageContext(), R"({"t":"call","id":3,"k":"k3","m":"Echo.Say","a":["now"]})", true);
+  host_->RunUntilIdle();
+  ASSERT_FALSE(host_->Scripts().empty());
+  EXPECT_EQ(host_->Scripts().back(), R"(__wisp.receive([{"t":"reply","id":3,"k":"k3","ok":true,"v":"now"}]))");
+}
+
+TEST_F(BridgeTest, EventsSentBeforeTheFirstPageWaitForIt) {
+  auto b = *Bridge::Create(host_, BridgeOptions{8, false, &registry_});
+  b->ResetPage(nullptr, nullptr, nullptr);  // the window is made
+  b->SendEvent("early", "1");
+  b->ResetPage(nullptr, nullptr, nullptr);  // its first page commits
+  Send(b, R"({"t":"dom-ready"})");
+  ASSERT_EQ(host_->Scripts().size(), 1u);
+  EXPECT_EQ(host_->Scripts()[0], R"(__wisp.receive([{"t":"event","n":"early","p":1}]))");
 }
 
 TEST_F(BridgeTest, HeldEventsKeepTheNewest1024) {

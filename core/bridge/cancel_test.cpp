@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
+
 #include "core/bridge/bridge.h"
 #include "core/bridge/fake_host.h"
 #include "core/bridge/service.h"
@@ -11,8 +14,10 @@ class Slow {
  public:
   Status Wait(const ContextPtr& ctx) {
     ctx->Wait();
+    ++ended;
     return *ctx->Err();
   }
+  std::atomic<int> ended{0};
 };
 WISP_SERVICE(Slow, Wait)
 
@@ -113,11 +118,16 @@ TEST_F(CancelTest, ThePageCancelsACallInFlight) {
   EXPECT_EQ(host_->Scripts()[0], R"(__wisp.receive([{"t":"reply","id":4,"k":"k","ok":false,"e":"context canceled"}]))");
 }
 
-TEST_F(CancelTest, LeavingThePageEndsCallsInFlight) {
+TEST_F(CancelTest, LeavingThePageEndsCallsInFlightUnanswered) {
   bridge_->HandleMessage(bridge_->Secret() + R"({"t":"call","id":1,"k":"k","m":"Slow.Wait"})");
   bridge_->ResetPage(nullptr, nullptr, nullptr);
-  ASSERT_TRUE(host_->WaitForScripts(1));
-  EXPECT_EQ(host_->Scripts()[0], R"(__wisp.receive([{"t":"reply","id":1,"k":"k","ok":false,"e":"context canceled"}]))");
+  auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  while (slow_.ended == 0 && std::chrono::steady_clock::now() < give_up) host_->Step();
+  ASSERT_EQ(slow_.ended, 1);
+  // Its answer was for the page that left: the next page never gets it.
+  for (int i = 0; i < 4; ++i) host_->Step();
+  host_->RunUntilIdle();
+  EXPECT_TRUE(host_->Scripts().empty());
 }
 
 }  // namespace

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <thread>
 
 #include "base/json.h"
@@ -105,6 +107,33 @@ TEST_F(EvalTest, FromAWorkerCancelledOrClosed) {
   worker2.join();
   ASSERT_FALSE(r.ok());
   EXPECT_EQ(r.Err().Text(), "wisp: window has been destroyed");
+}
+
+TEST_F(EvalTest, APageThatNeverAnswersRunsOutOfTime) {
+  // The page broke its promises: no answer, no cancellation, no closing.
+  bridge_->SetEvalTimeout(std::chrono::milliseconds(50));
+  const std::string want = "wisp: the page did not answer within 50ms";
+  auto r = bridge_->Eval(nullptr, "new Promise(()=>{})");  // on the UI thread
+  ASSERT_FALSE(r.ok());
+  EXPECT_EQ(r.Err().Text(), want);
+
+  std::atomic<bool> done{false};
+  std::thread worker([&] {
+    r = bridge_->Eval(Context::Background(), "new Promise(()=>{})");
+    done = true;
+  });
+  // Generous: the worker must not wait for the page as long as this.
+  auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  while (!done && std::chrono::steady_clock::now() < give_up) host_->Step();
+  if (!done) host_->Close();  // lets a worker that would wait for ever go
+  worker.join();
+  ASSERT_FALSE(r.ok());
+  EXPECT_EQ(r.Err().Text(), want);
+
+  EXPECT_EQ(bridge_->EvalTimeout(), std::chrono::milliseconds(50));
+  EXPECT_EQ(Bridge::Create(host_, BridgeOptions{})->get()->EvalTimeout(), std::chrono::seconds(5));
+  bridge_->SetEvalTimeout(std::chrono::milliseconds(1500));
+  EXPECT_EQ(bridge_->Eval(nullptr, "new Promise(()=>{})").Err().Text(), "wisp: the page did not answer within 1.5s");
 }
 
 TEST_F(EvalTest, RefusedWithoutAPageOrALoop) {

@@ -14,9 +14,73 @@ try {
 
 const config = __WISP_CONFIG__ || {};
 const secret = String(config.secret || '');
+
+// ---- Built-ins, taken before any page script runs ----
+// The page owns every global and prototype once it runs: it may replace
+// JSON.stringify, Array.isArray or Map.prototype.get, or plant toJSON or a
+// getter on Object.prototype. What the runtime needs later is kept here, and
+// prototype methods are kept as plain functions of their receiver.
+const uncurry = Function.prototype.call.bind(Function.prototype.bind, Function.prototype.call);
 const stringify = JSON.stringify;
+const isArray = Array.isArray;
+const objectKeys = Object.keys;
 const defineProperty = Object.defineProperty;
+const defineProperties = Object.defineProperties;
 const freeze = Object.freeze;
+const assign = Object.assign;
+const StringOf = String;
+const PromiseOf = Promise;
+const MapOf = Map;
+const mapGet = uncurry(Map.prototype.get);
+const mapSet = uncurry(Map.prototype.set);
+const mapHas = uncurry(Map.prototype.has);
+const mapDelete = uncurry(Map.prototype.delete);
+const mapKeys = uncurry(Map.prototype.keys);
+const iteratorNext = uncurry(Object.getPrototypeOf(new Map().keys()).next);
+const arraySlice = uncurry(Array.prototype.slice);
+const arrayPush = uncurry(Array.prototype.push);
+const arrayIndexOf = uncurry(Array.prototype.indexOf);
+const arraySplice = uncurry(Array.prototype.splice);
+const charCodeAt = uncurry(String.prototype.charCodeAt);
+const stringSlice = uncurry(String.prototype.slice);
+const later = setTimeout;
+const round = Math.round;
+const ceil = Math.ceil;
+
+// A number the runtime measured, or 0: a page can make an engine getter
+// answer anything.
+function num(v) {
+  return typeof v === 'number' && v === v && v !== Infinity && v !== -Infinity ? v : 0;
+}
+
+// The JSON text of a page message the runtime built itself: its own keys in
+// order, texts, numbers and booleans only. No toJSON, getter or replaced
+// built-in of the page takes part.
+function encode(message) {
+  const keys = objectKeys(message);
+  let text = '{';
+  for (let i = 0; i < keys.length; i++) {
+    const v = message[keys[i]];
+    let json;
+    if (typeof v === 'string') json = stringify(v);
+    else if (typeof v === 'number') json = stringify(num(v));
+    else if (typeof v === 'boolean') json = v ? 'true' : 'false';
+    else continue;
+    text += (text.length > 1 ? ',' : '') + stringify(keys[i]) + ':' + json;
+  }
+  return text + '}';
+}
+
+// UTF-8 bytes of `text`, counting every UTF-16 unit above 0x7ff as three
+// (a pair as six): never less than the host will count.
+function byteLength(text) {
+  let n = 0;
+  for (let i = 0; i < text.length; i++) {
+    const c = charCodeAt(text, i);
+    n += c < 0x80 ? 1 : c < 0x800 ? 2 : 3;
+  }
+  return n;
+}
 
 // ---- Transport: chosen once, before any page script can replace it ----
 let post = null;
@@ -45,10 +109,11 @@ try {
 }
 if (!post) return;
 
-// Sends one page message; a transport that is gone drops it silently.
+// Sends one page message the runtime built; a transport that is gone drops
+// it silently.
 function send(message, objects) {
   try {
-    post(secret + stringify(message), objects);
+    post(secret + encode(message), objects);
   } catch (e) {
     // The web view is going away.
   }
@@ -76,44 +141,57 @@ class CallError extends Error {
 }
 
 let nextCall = 0;
-const pending = new Map(); // call number -> {method, resolve, reject, signal, onAbort}
+const pending = new MapOf(); // call number -> {method, resolve, reject, signal, onAbort}
 
 function abortReason(signal) {
   return signal.reason !== undefined ? signal.reason : new Error('wisp: the call was aborted');
 }
 
 function settle(id) {
-  const entry = pending.get(id);
+  const entry = mapGet(pending, id);
   if (!entry) return null;
-  pending.delete(id);
+  mapDelete(pending, id);
+  // The signal is the page's own object: its methods are the page's business.
   if (entry.signal && entry.onAbort) entry.signal.removeEventListener('abort', entry.onAbort);
   return entry;
 }
 
+// The call message: the envelope and the argument list are the runtime's own
+// text, so that its prefix and keys are exactly these; each argument is the
+// page's own value and goes through JSON as the page has it (a Date's toJSON).
+function callText(id, name, list, cancellable) {
+  let args = '[';
+  for (let i = 0; i < list.length; i++) {
+    const json = stringify(list[i]);
+    args += (i ? ',' : '') + (typeof json === 'string' ? json : 'null');
+  }
+  return '{"t":"call","id":' + id + ',"k":' + stringify(token) + ',"m":' + stringify(name) + ',"a":' + args +
+    (cancellable ? '],"cancel":true}' : ']}');
+}
+
 function callWith(method, args, options) {
-  return new Promise((resolve, reject) => {
+  return new PromiseOf((resolve, reject) => {
     const id = ++nextCall;
-    const name = String(method);
-    const list = args == null ? [] : Array.prototype.slice.call(args);
+    const name = StringOf(method);
+    const list = args == null ? [] : arraySlice(args);
     const signal = options && options.signal;
     if (signal && signal.aborted) {
       reject(abortReason(signal));
       return;
     }
     const entry = { method: name, resolve, reject, signal: signal || null, onAbort: null };
-    pending.set(id, entry);
-    const message = { t: 'call', id, k: token, m: name, a: list };
-    if (signal) {
-      message.cancel = true;
-      entry.onAbort = () => {
-        if (!settle(id)) return;
-        send({ t: 'cancel', id, k: token });
-        reject(abortReason(signal));
-      };
-      signal.addEventListener('abort', entry.onAbort, { once: true });
-    }
+    mapSet(pending, id, entry);
     try {
-      post(secret + stringify(message));
+      const text = callText(id, name, list, !!signal);
+      if (signal) {
+        entry.onAbort = () => {
+          if (!settle(id)) return;
+          send({ t: 'cancel', id, k: token });
+          reject(abortReason(signal));
+        };
+        signal.addEventListener('abort', entry.onAbort, { once: true });
+      }
+      post(secret + text);
     } catch (e) {
       settle(id);
       reject(e);
@@ -126,7 +204,7 @@ function call(method, ...args) {
 }
 
 // ---- Events ----
-const listeners = new Map(); // name -> array of {fn}
+const listeners = new MapOf(); // name -> array of {fn}
 let preferences = freeze({ accent: null, reduceMotion: false, reduceTransparency: false, highContrast: false, textScale: 1 });
 let locale = typeof config.locale === 'string' && config.locale ? config.locale : 'en';
 let dir = config.dir === 'rtl' ? 'rtl' : 'ltr';
@@ -134,15 +212,15 @@ let windowActive = true;
 
 function on(name, listener) {
   if (typeof listener !== 'function') throw new TypeError('listener must be a function');
-  const key = String(name);
+  const key = StringOf(name);
   const entry = { fn: listener };
-  if (!listeners.has(key)) listeners.set(key, []);
-  listeners.get(key).push(entry);
+  if (!mapHas(listeners, key)) mapSet(listeners, key, []);
+  arrayPush(mapGet(listeners, key), entry);
   return () => {
-    const list = listeners.get(key);
+    const list = mapGet(listeners, key);
     if (!list) return;
-    const at = list.indexOf(entry);
-    if (at >= 0) list.splice(at, 1);
+    const at = arrayIndexOf(list, entry);
+    if (at >= 0) arraySplice(list, at, 1);
   };
 }
 
@@ -164,7 +242,7 @@ function once(name, listener) {
 
 function emit(name, payload) {
   if (name === 'wisp:preferences') {
-    preferences = freeze(Object.assign({}, payload));
+    preferences = freeze(assign({}, payload));
   } else if (name === 'wisp:window-active') {
     if (typeof payload !== 'boolean' || payload === windowActive) return;
     windowActive = payload;
@@ -173,31 +251,37 @@ function emit(name, payload) {
     locale = payload.locale;
     dir = payload.dir === 'rtl' ? 'rtl' : 'ltr';
   }
-  const list = listeners.get(name);
+  const list = mapGet(listeners, name);
   if (!list) return;
-  for (const entry of list.slice()) {
+  const copy = arraySlice(list);
+  for (let i = 0; i < copy.length; i++) {
     try {
-      entry.fn(payload);
+      copy[i].fn(payload);
     } catch (e) {
-      setTimeout(() => {
+      later(() => {
         throw e;
       }, 0);
     }
   }
 }
 
+// The native side's entry point. A reply is checked against this page's token
+// before anything of it is handed on: one meant for an earlier page may still
+// arrive here, and the page must not see it.
 function receive(input) {
-  const list = Array.isArray(input) ? input : [input];
-  for (const m of list) {
+  const list = isArray(input) ? input : [input];
+  for (let i = 0; i < list.length; i++) {
+    const m = list[i];
     if (!m || typeof m !== 'object') continue;
-    if (m.t === 'event') {
-      emit(String(m.n), m.p);
-    } else if (m.t === 'reply') {
+    const t = m.t;
+    if (t === 'event') {
+      emit(StringOf(m.n), m.p);
+    } else if (t === 'reply') {
       if (m.k !== token) continue; // meant for an earlier page
       const entry = settle(m.id);
       if (!entry) continue;
       if (m.ok) entry.resolve(m.v);
-      else entry.reject(new CallError(entry.method, m.e !== undefined ? String(m.e) : 'unknown error'));
+      else entry.reject(new CallError(entry.method, m.e !== undefined ? StringOf(m.e) : 'unknown error'));
     }
     // "chan" messages belong to channels, which this page has none of.
   }
@@ -214,7 +298,7 @@ let fitRule = '';
 
 function renderStyle() {
   let vars = '';
-  for (const key of Object.keys(cssVars)) vars += key + ':' + cssVars[key] + ';';
+  for (const key of objectKeys(cssVars)) vars += key + ':' + cssVars[key] + ';';
   const text = ':root{' + vars + '}' + highlightRules + fitRule;
   try {
     if (!sheet && !styleElement && typeof CSSStyleSheet === 'function' && 'adoptedStyleSheets' in Document.prototype) {
@@ -246,7 +330,7 @@ function renderStyle() {
 }
 
 function setVars(values) {
-  for (const key of Object.keys(values)) {
+  for (const key of objectKeys(values)) {
     if (values[key] === null || values[key] === undefined) delete cssVars[key];
     else cssVars[key] = values[key];
   }
@@ -294,7 +378,7 @@ function normaliseColour(value) {
 }
 
 let lastThemeColour = null;
-const mediaWatches = new Map(); // media text -> MediaQueryList
+const mediaWatches = new MapOf(); // media text -> MediaQueryList
 function themeColour() {
   const head = document.head;
   if (!head) return '';
@@ -302,12 +386,12 @@ function themeColour() {
     if (String(meta.getAttribute('name')).toLowerCase() !== 'theme-color') continue;
     const media = meta.getAttribute('media');
     if (media) {
-      let mql = mediaWatches.get(media);
+      let mql = mapGet(mediaWatches, media);
       if (!mql) {
         try {
           mql = window.matchMedia(media);
           mql.addEventListener('change', reportThemeColour);
-          mediaWatches.set(media, mql);
+          mapSet(mediaWatches, media, mql);
         } catch (e) {
           continue;
         }
@@ -319,8 +403,19 @@ function themeColour() {
   }
   return '';
 }
+// "#" and eight lower-case hexadecimal digits, checked with the runtime's own
+// means: the page can make the canvas or RegExp answer anything.
+function isColourText(v) {
+  if (typeof v !== 'string' || v.length !== 9 || charCodeAt(v, 0) !== 0x23) return false;
+  for (let i = 1; i < 9; i++) {
+    const c = charCodeAt(v, i);
+    if (!((c >= 0x30 && c <= 0x39) || (c >= 0x61 && c <= 0x66))) return false;
+  }
+  return true;
+}
 function reportThemeColour(force) {
-  const value = themeColour();
+  let value = themeColour();
+  if (!isColourText(value)) value = '';
   if (value === lastThemeColour && force !== true) return;
   lastThemeColour = value;
   send({ t: 'theme-color', v: value });
@@ -375,7 +470,7 @@ function measure() {
   const body = document.body;
   const sw = scrollbarWidth();
   const sh = body && body.scrollWidth > root.clientWidth ? Math.max(0, window.innerHeight - root.clientHeight) : 0;
-  const size = { t: 'content-size', w: Math.ceil(box.width), h: Math.ceil(box.height), sw, sh };
+  const size = { t: 'content-size', w: ceil(num(box.width)), h: ceil(num(box.height)), sw: num(sw), sh: num(sh) };
   const key = size.w + ',' + size.h + ',' + sw + ',' + sh;
   if (key === lastSize) return;
   lastSize = key;
@@ -408,8 +503,10 @@ function regionOf(target) {
   }
   return '';
 }
+// Only a press the user made counts: a window move started from a press that
+// page script made up would follow a mouse button that is not down.
 window.addEventListener('mousedown', (e) => {
-  if (e.button !== 0) return;
+  if (!e.isTrusted || e.button !== 0) return;
   const target = elementOf(e.target);
   if (!target || regionOf(target) !== 'drag') return;
   if (target.closest(interactiveSelector)) return;
@@ -418,9 +515,10 @@ window.addEventListener('mousedown', (e) => {
 }, true);
 
 // ---- Escape ----
+// Only the user's own Escape closes a flyout or panel, never one page script made.
 window.addEventListener('keydown', (e) => {
-  if (e.key !== 'Escape' || e.isComposing || e.keyCode === 229) return;
-  setTimeout(() => {
+  if (!e.isTrusted || e.key !== 'Escape' || e.isComposing || e.keyCode === 229) return;
+  later(() => {
     if (!e.defaultPrevented) send({ t: 'escape' });
   }, 0);
 }, true);
@@ -431,9 +529,33 @@ function isTextField(el) {
   if (el instanceof HTMLTextAreaElement) return true;
   return el instanceof HTMLInputElement && nonTextInputs.indexOf(String(el.type).toLowerCase()) < 0;
 }
+// The host reads at most this many bytes of a "context-menu" message.
+const contextMenuLimit = 16 * 1024;
+
+// Fits a context-menu message into the host's limit: the media, image and
+// link are left out (in that order) when too long, then the selection is
+// shortened. Whatever can still not fit is not sent.
+function fitContextMenu(message) {
+  const optional = ['m', 'i', 'lt', 'l'];
+  let text = encode(message);
+  for (let i = 0; i < optional.length && byteLength(text) > contextMenuLimit; i++) {
+    delete message[optional[i]];
+    text = encode(message);
+  }
+  while (byteLength(text) > contextMenuLimit && typeof message.s === 'string' && message.s.length) {
+    // A unit is at most three bytes (six as an escape): cut a third of the
+    // excess and measure again, so a long selection keeps as much as fits.
+    let keep = message.s.length - ceil((byteLength(text) - contextMenuLimit) / 3);
+    if (keep > 0 && (charCodeAt(message.s, keep - 1) & 0xfc00) === 0xd800) keep--; // never half a pair
+    message.s = keep > 0 ? stringSlice(message.s, 0, keep) : '';
+    text = encode(message);
+  }
+  return byteLength(text) <= contextMenuLimit;
+}
+
 window.addEventListener('contextmenu', (e) => {
   const target = elementOf(e.target);
-  const message = { t: 'context-menu', x: e.clientX, y: e.clientY };
+  const message = { t: 'context-menu', x: num(e.clientX), y: num(e.clientY) };
   if (target) {
     const field = isTextField(target) ? target : null;
     if ((field && !field.disabled && !field.readOnly) || target.isContentEditable) message.e = true;
@@ -461,7 +583,7 @@ window.addEventListener('contextmenu', (e) => {
     const media = target.closest('video,audio');
     if (media && (media.currentSrc || media.src)) message.m = media.currentSrc || media.src;
   }
-  send(message);
+  if (fitContextMenu(message)) send(message);
 }, true);
 
 // ---- File drops from outside the page ----
@@ -487,7 +609,7 @@ window.addEventListener('drop', (e) => {
   }
   if (!carriesFiles(e)) return;
   e.preventDefault();
-  send({ t: 'drop', x: Math.round(e.clientX), y: Math.round(e.clientY) }, e.dataTransfer.files);
+  send({ t: 'drop', x: round(num(e.clientX)), y: round(num(e.clientY)) }, e.dataTransfer.files);
 });
 
 // ---- Find in page ----
@@ -587,7 +709,7 @@ const windowCommands = freeze({
 const api = {};
 const value = (v) => ({ value: v, enumerable: true });
 const getter = (fn) => ({ get: fn, enumerable: true });
-Object.defineProperties(api, {
+defineProperties(api, {
   call: value(call),
   callWith: value(callWith),
   on: value(on),
@@ -648,8 +770,11 @@ else loaded();
 // be answered, and the native side has a new page to learn about.
 window.addEventListener('pageshow', (e) => {
   if (!e.persisted) return;
-  for (const id of Array.from(pending.keys())) {
-    const entry = settle(id);
+  const ids = [];
+  const it = mapKeys(pending);
+  for (let step = iteratorNext(it); !step.done; step = iteratorNext(it)) arrayPush(ids, step.value);
+  for (let i = 0; i < ids.length; i++) {
+    const entry = settle(ids[i]);
     if (entry) entry.reject(new CallError(entry.method, 'the page was left before the call returned'));
   }
   reportThemeColour(true);

@@ -14,6 +14,9 @@
   const navigationKeys = ['ArrowUp', 'ArrowDown', 'ArrowLeft', 'ArrowRight', 'Home', 'End', 'PageUp', 'PageDown'];
   const clipboardCodes = [65, 67, 86, 88, 89, 90]; // A C V X Y Z
 
+  // Taken before page script runs: the page may replace either later.
+  const later = setTimeout;
+
   let lastPressed = null;
   window.addEventListener('pointerdown', (e) => { lastPressed = e.target; }, true);
 
@@ -94,12 +97,12 @@
 
   window.addEventListener('keydown', (e) => {
     if (!e.isTrusted || !reported(e)) return;
-    const record = JSON.stringify({
-      k: e.keyCode >>> 0,
-      m: (e.shiftKey ? 1 : 0) | (e.ctrlKey ? 2 : 0) | (e.altKey ? 4 : 0) | (e.metaKey ? 8 : 0),
-      r: !!e.repeat,
-    });
-    setTimeout(() => {
+    // Written by hand, not with JSON.stringify: the record is three numbers
+    // and a flag whatever the page did to JSON or to Object.prototype.
+    const record = '{"k":' + (e.keyCode >>> 0) +
+      ',"m":' + ((e.shiftKey ? 1 : 0) | (e.ctrlKey ? 2 : 0) | (e.altKey ? 4 : 0) | (e.metaKey ? 8 : 0)) +
+      ',"r":' + (e.repeat ? 'true' : 'false') + '}';
+    later(() => {
       if (e.defaultPrevented) return;
       if (typeof window.wispUnhandledKey === 'function') window.wispUnhandledKey(record);
     }, 0);

@@ -593,7 +593,7 @@ window.addEventListener('dragend', () => { dragFromPage = false; }, true);
 function carriesFiles(e) {
   const types = e.dataTransfer && e.dataTransfer.types;
   if (!types) return false;
-  const has = (type) => Array.prototype.indexOf.call(types, type) >= 0;
+  const has = (type) => arrayIndexOf(types, type) >= 0;
   // Where files are hidden a file drop shows only as a URI list; the native
   // side knows whether it held local files.
   return has('Files') || (filesHidden && has('text/uri-list'));

@@ -21,7 +21,7 @@ endif()
 wisp_embed_tree(TARGET wisp_pages_test_tree FUNCTION PagesTestTree ROOT ${CMAKE_CURRENT_LIST_DIR}/testdata/web)
 wisp_test(core_windows_test LABELS core
   SOURCES colour_test.cpp placement_test.cpp scheme_serve_test.cpp trust_test.cpp
-  LIBS wisp_core wisp_testing wisp_pages_test_tree)
+  LIBS wisp_core wisp_testing wisp_pages_test_tree wisp_test_exit_handlers)
 if(WISP_DEVELOPMENT)
   target_compile_definitions(core_windows_test PRIVATE WISP_DEVELOPMENT_BUILD=1)
 endif()

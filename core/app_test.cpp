@@ -194,6 +194,75 @@ TEST(App, BackendCallbacksReachTheListeners) {
   EXPECT_EQ(seen, (std::vector<std::string>{"file /a.txt", "file /b.txt", "url pello://x", "activate true", "memory"}));
 }
 
+struct DevEnv {
+  const char* dev;
+  const char* background;
+};
+
+void SetDevEnv(const DevEnv& env) {
+  for (auto [name, value] : {std::pair{"WISP_DEV", env.dev}, std::pair{"WISP_DEV_BACKGROUND", env.background}}) {
+#if defined(_WIN32)
+    _putenv_s(name, value);
+#else
+    setenv(name, value, 1);
+#endif
+  }
+}
+
+TEST(DevMode, OneSwitchGovernsTheMarkers) {
+  struct Case {
+    int mode;  // the switch: -1 as built, 0 production, 1 development
+    bool want;
+  } cases[] = {{-1, IsDevelopmentBuild()}, {0, false}, {1, true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.mode);
+    ResetDevStateForTesting();
+    SetDevelopmentModeForTesting(c.mode);
+    SetDevEnv({"1", "1"});
+    DevState state = TakeDevMarker();
+    EXPECT_EQ(state.marker, c.want);
+    EXPECT_EQ(state.background, c.want);
+    EXPECT_EQ(DevStartsInBackground(), c.want);
+    EXPECT_EQ(GetEnv("WISP_DEV"), "") << "taken out of the environment in every build";
+  }
+  SetDevelopmentModeForTesting(-1);
+  ResetDevStateForTesting();
+}
+
+TEST(DevMode, ShippedBuildsAreProduction) {
+  if (IsDevelopmentBuild()) GTEST_SKIP() << "built with WISP_DEVELOPMENT";
+  ResetDevStateForTesting();
+  SetDevEnv({"1", "1"});
+  EXPECT_FALSE(IsDevMode());
+  EXPECT_FALSE(DevStartsInBackground());
+  ResetDevStateForTesting();
+}
+
+TEST(App, CoreAndBackendAgreeOnStartingInTheBackground) {
+  Watchdog watchdog("background start");
+  struct Case {
+    DevEnv env;
+    bool want;
+  } cases[] = {{{"", "1"}, false}, {{"1", "1"}, true}, {{"1", ""}, false}};
+  SetDevelopmentModeForTesting(1);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.env.dev) + "/" + c.env.background);
+    ResetDevStateForTesting();
+    SetDevEnv(c.env);
+    TestApp app;
+    bool core_says = !c.want;
+    app->WhenReady([&] {
+      core_says = app->StartedInBackground();
+      app->Quit();
+    });
+    ASSERT_TRUE(app->Run().ok());
+    EXPECT_EQ(core_says, c.want);
+    EXPECT_EQ(app.fake().Options().Background, c.want);
+  }
+  SetDevelopmentModeForTesting(-1);
+  ResetDevStateForTesting();
+}
+
 #if !defined(_WIN32)
 // Runs inside a copy of this program started by ExecutableIsRememberedAtStart:
 // it does to itself what a self-update does, moving its executable aside and

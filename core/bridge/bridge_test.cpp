@@ -261,20 +261,15 @@ TEST_F(BridgeTest, WindowServiceActsOnTheCallingWindow) {
   EXPECT_EQ(host_->Scripts()[1], R"(__wisp.receive([{"t":"reply","id":2,"k":"k","ok":true,"v":true}]))");
 }
 
-TEST_F(BridgeTest, CallWithoutArgumentsLeavesNothingToTearDownAtExit) {
+TEST_F(BridgeTest, CallsLeaveNothingToTearDownAtExit) {
   // Calls run on detached workers, which may still dispatch one while the process exits.
   if (!testing::kCountsExitHandlers) GTEST_SKIP() << "cannot count exit handlers here";
   ::testing::FLAGS_gtest_death_test_style = "threadsafe";
-  EXPECT_EXIT(
-      {
-        Send(bridge_, R"({"t":"call","id":1,"k":"k","m":"Echo.Who","a":[]})");  // builds everything else
-        if (!host_->WaitForScripts(1)) std::_Exit(100);
-        std::_Exit(testing::ExitHandlersRegisteredBy([&] {
-          Send(bridge_, R"({"t":"call","id":2,"k":"k","m":"Echo.Who"})");
-          if (!host_->WaitForScripts(2)) std::_Exit(100);
-        }));
-      },
-      ::testing::ExitedWithCode(0), "");
+  EXPECT_EXIT(std::_Exit(testing::ExitHandlersRegisteredBy([&] {
+                Send(bridge_, R"({"t":"call","id":1,"k":"k","m":"Echo.Who"})");
+                if (!host_->WaitForScripts(1)) std::_Exit(100);
+              })),
+              ::testing::ExitedWithCode(0), "");
 }
 
 }  // namespace

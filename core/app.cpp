@@ -115,7 +115,7 @@ Application::Application(BackendFactory factory)
   args_ = ProcessArgs();
   opened_at_login_ = StripLoginMarker(args_);
   start_dir_ = WorkingFolder();
-  background_ = TakeDevMarker().background;
+  background_ = DevStartsInBackground();
 }
 
 Application::~Application() {
@@ -156,7 +156,10 @@ Status Application::Run() {
   }
   cleanup_ = std::thread([exe] { CleanUpdateLeftovers(exe); });
 
-  platform::AppOptions options{Name(), ActivationPolicy(), {}, dev.marker && dev.background};
+  // The windows of the core and the backend decide the same way.
+  bool background = DevStartsInBackground();
+  background_ = background;
+  platform::AppOptions options{Name(), ActivationPolicy(), {}, background};
   {
     std::lock_guard lock(mu_);
     options.DMABUFRenderer = dmabuf_;

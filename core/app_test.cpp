@@ -3,13 +3,24 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "base/random.h"
+#include "core/app_files.h"
 #include "core/args.h"
+#include "core/dev_mode.h"
+#include "core/paths.h"
 #include "testing/app_fixture.h"
+#include "testing/remove_tree.h"
 #include "testing/watchdog.h"
+
+namespace fs = std::filesystem;
 
 namespace wisp {
 namespace {
@@ -182,6 +193,121 @@ TEST(App, BackendCallbacksReachTheListeners) {
   ASSERT_TRUE(app->Run().ok());
   EXPECT_EQ(seen, (std::vector<std::string>{"file /a.txt", "file /b.txt", "url pello://x", "activate true", "memory"}));
 }
+
+struct DevEnv {
+  const char* dev;
+  const char* background;
+};
+
+void SetDevEnv(const DevEnv& env) {
+  for (auto [name, value] : {std::pair{"WISP_DEV", env.dev}, std::pair{"WISP_DEV_BACKGROUND", env.background}}) {
+#if defined(_WIN32)
+    _putenv_s(name, value);
+#else
+    setenv(name, value, 1);
+#endif
+  }
+}
+
+TEST(DevMode, OneSwitchGovernsTheMarkers) {
+  struct Case {
+    int mode;  // the switch: -1 as built, 0 production, 1 development
+    bool want;
+  } cases[] = {{-1, IsDevelopmentBuild()}, {0, false}, {1, true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.mode);
+    ResetDevStateForTesting();
+    SetDevelopmentModeForTesting(c.mode);
+    SetDevEnv({"1", "1"});
+    DevState state = TakeDevMarker();
+    EXPECT_EQ(state.marker, c.want);
+    EXPECT_EQ(state.background, c.want);
+    EXPECT_EQ(DevStartsInBackground(), c.want);
+    EXPECT_EQ(GetEnv("WISP_DEV"), "") << "taken out of the environment in every build";
+  }
+  SetDevelopmentModeForTesting(-1);
+  ResetDevStateForTesting();
+}
+
+TEST(DevMode, ShippedBuildsAreProduction) {
+  if (IsDevelopmentBuild()) GTEST_SKIP() << "built with WISP_DEVELOPMENT";
+  ResetDevStateForTesting();
+  SetDevEnv({"1", "1"});
+  EXPECT_FALSE(IsDevMode());
+  EXPECT_FALSE(DevStartsInBackground());
+  ResetDevStateForTesting();
+}
+
+TEST(App, CoreAndBackendAgreeOnStartingInTheBackground) {
+  Watchdog watchdog("background start");
+  struct Case {
+    DevEnv env;
+    bool want;
+  } cases[] = {{{"", "1"}, false}, {{"1", "1"}, true}, {{"1", ""}, false}};
+  SetDevelopmentModeForTesting(1);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.env.dev) + "/" + c.env.background);
+    ResetDevStateForTesting();
+    SetDevEnv(c.env);
+    TestApp app;
+    bool core_says = !c.want;
+    app->WhenReady([&] {
+      core_says = app->StartedInBackground();
+      app->Quit();
+    });
+    ASSERT_TRUE(app->Run().ok());
+    EXPECT_EQ(core_says, c.want);
+    EXPECT_EQ(app.fake().Options().Background, c.want);
+  }
+  SetDevelopmentModeForTesting(-1);
+  ResetDevStateForTesting();
+}
+
+#if !defined(_WIN32)
+// Runs inside a copy of this program started by ExecutableIsRememberedAtStart:
+// it does to itself what a self-update does, moving its executable aside and
+// putting a new version (a script that records its arguments) in its place.
+TEST(AppStart, SelfUpdateMovesTheExecutableAside) {
+  std::string folder = GetEnv("WISP_EXE_PROBE");
+  if (folder.empty()) GTEST_SKIP() << "runs in the copy that ExecutableIsRememberedAtStart starts";
+  fs::path dir = PathOf(folder);
+  fs::path exe = dir / "probe";
+  ASSERT_EQ(ExecutablePath(), TextOf(exe));
+  fs::rename(exe, dir / ".probe.old-1");
+  std::ofstream(exe) << "#!/bin/sh\nprintf '%s' \"$1\" > \"$2\"\n";
+  fs::permissions(exe, fs::perms::owner_all);
+  ASSERT_NE(fs::read_symlink("/proc/self/exe"), exe) << "the running file has moved";
+
+  Watchdog watchdog("relaunch after a self-update");
+  TestApp app;
+  app->SetName("");
+  EXPECT_EQ(app->Name(), "probe");
+  EXPECT_EQ(app->Path("exe").ValueOr(""), TextOf(exe));
+  // Started from the moved file, this would only list the tests.
+  app->Relaunch({"--gtest_list_tests", TextOf(dir / "relaunched")});
+  app->WhenReady([&] { app->Quit(); });
+  ASSERT_TRUE(app->Run().ok());
+}
+
+TEST(AppStart, ExecutableIsRememberedAtStart) {
+  fs::path dir = fs::temp_directory_path() / ("wisp-exe-" + RandomBase32(10).ValueOr("x"));
+  fs::create_directories(dir);
+  fs::copy_file(PathOf(ExecutablePath()), dir / "probe");
+  std::string command = "WISP_EXE_PROBE='" + TextOf(dir) + "' '" + TextOf(dir / "probe") +
+                        "' --gtest_filter=AppStart.SelfUpdateMovesTheExecutableAside >'" + TextOf(dir / "out") +
+                        "' 2>&1";
+  int status = std::system(command.c_str());
+  EXPECT_EQ(status, 0) << ReadAppFile(TextOf(dir / "out")).ValueOr("(no output)");
+  // The relaunch does not wait for the new copy to run.
+  auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  while (!fs::exists(dir / "relaunched") && std::chrono::steady_clock::now() < deadline)
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  EXPECT_EQ(ReadAppFile(TextOf(dir / "relaunched")).ValueOr("(not started)"), "--gtest_list_tests")
+      << "the relaunch starts the new version at the path the program started from";
+  EXPECT_FALSE(fs::exists(dir / ".probe.old-1")) << "the moved-aside file is a leftover of the update";
+  testing::RemoveScratchFolder(dir);
+}
+#endif
 
 }  // namespace
 }  // namespace wisp

@@ -46,7 +46,9 @@ std::vector<std::string> ProcessArgs() {
   return args;
 }
 
-std::string ExecutablePath() {
+namespace {
+
+std::string ReadExecutablePath() {
 #if defined(_WIN32)
   std::wstring buffer(MAX_PATH, L'\0');
   for (;;) {
@@ -63,6 +65,17 @@ std::string ExecutablePath() {
   auto path = std::filesystem::read_symlink("/proc/self/exe", ec);
   return ec ? std::string() : path.string();
 #endif
+}
+
+// Taken while the framework loads, before the program's own code runs.
+[[maybe_unused]] const bool kExecutableRemembered = !ExecutablePath().empty();
+
+}  // namespace
+
+const std::string& ExecutablePath() {
+  // Immortal, like the other process-wide state that workers may read at exit.
+  static const std::string* path = new std::string(ReadExecutablePath());
+  return *path;
 }
 
 std::string WorkingFolder() {

@@ -18,8 +18,11 @@ bool StripLoginMarker(std::vector<std::string>& args);
 
 // The arguments the process was started with, program path first.
 std::vector<std::string> ProcessArgs();
-// The path of the running executable file.
-std::string ExecutablePath();
+// The path of the executable file the process was started from, remembered
+// while the framework loads. A self-update may move the running file aside and
+// put a new one in its place; the application's name, its folders and a relaunch
+// keep following the path it started from.
+const std::string& ExecutablePath();
 // The current working folder.
 std::string WorkingFolder();
 

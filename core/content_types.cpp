@@ -53,7 +53,7 @@ constexpr std::pair<std::string_view, std::string_view> kBuiltin[] = {
 // The usual places of the system's tables, most specific first. The globs of
 // the shared MIME database fill in what the mime.types files leave out.
 const std::vector<std::string>& SystemMimeFiles() {
-  static const std::vector<std::string> kFiles = {
+  static const auto* kFiles = new std::vector<std::string>{
       "/etc/mime.types",
       "/etc/apache2/mime.types",
       "/etc/apache/mime.types",
@@ -62,7 +62,7 @@ const std::vector<std::string>& SystemMimeFiles() {
       "/usr/local/share/mime/globs2",
       "/usr/share/mime/globs2",
   };
-  return kFiles;
+  return *kFiles;
 }
 #endif
 
@@ -215,8 +215,9 @@ ExtensionTable ReadPlatformContentTypes() { return LoadMimeFiles(SystemMimeFiles
 #endif
 
 const ExtensionTable& PlatformContentTypes() {
-  static const ExtensionTable table = ReadPlatformContentTypes();
-  return table;
+  // Immortal: request workers may still look types up while the process exits.
+  static const auto* table = new ExtensionTable(ReadPlatformContentTypes());
+  return *table;
 }
 
 std::string BuiltinTypeByExtension(std::string_view ext) {

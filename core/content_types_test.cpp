@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "base/random.h"
+#include "testing/exit_handlers.h"
 
 #ifdef _WIN32
 #include <windows.h>
@@ -235,6 +236,14 @@ TEST(ContentTypes, RegisteredContentTypes) {
   EXPECT_EQ(TypeByExtensionIn(".ZZQ", got), "application/x-zzq");
 }
 #endif
+
+TEST(ContentTypes, TableIsNeverTornDown) {
+  // Request workers may look a type up while the process exits.
+  if (!testing::kCountsExitHandlers) GTEST_SKIP() << "cannot count exit handlers here";
+  ::testing::FLAGS_gtest_death_test_style = "threadsafe";
+  EXPECT_EXIT(std::_Exit(testing::ExitHandlersRegisteredBy([] { (void)PlatformContentTypes(); })),
+              ::testing::ExitedWithCode(0), "");
+}
 
 }  // namespace
 }  // namespace wisp

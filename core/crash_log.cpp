@@ -7,6 +7,7 @@
 #include <exception>
 #include <filesystem>
 
+#include "base/fatal.h"
 #include "core/paths.h"
 
 #if defined(_WIN32)
@@ -125,6 +126,8 @@ void OnSignal(int sig, siginfo_t* info, void* context) {
 #endif
 
 void InstallHandlers() {
+  // Fatal's reason goes where the signal line that follows it goes.
+  SetFatalWriter(WriteAll);
   std::set_terminate(OnTerminate);
 #if defined(_WIN32)
   SetUnhandledExceptionFilter(OnUnhandledException);

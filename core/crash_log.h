@@ -1,8 +1,8 @@
 #pragma once
 // The crash log: "crash.log" in the application's "logs" folder, where the
-// process's fatal-error report goes (an uncaught exception through
-// std::terminate, a fatal signal, an unhandled Windows exception), besides
-// standard error. Kept small: a log above 1 MiB is emptied before it is opened.
+// process's fatal-error report goes (Fatal's message, an uncaught exception
+// through std::terminate, a fatal signal, an unhandled Windows exception),
+// besides standard error. Kept small: a log above 1 MiB is emptied before it is opened.
 //
 // Set up once on the UI thread by Run; the handlers run on whichever thread fails.
 

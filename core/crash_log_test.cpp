@@ -87,6 +87,22 @@ TEST_F(CrashLogTest, UncaughtExceptionIsReported) {
   ASSERT_TRUE(log.ok());
   EXPECT_NE(log->find("uncaught exception: boom"), std::string::npos);
 }
+
+TEST_F(CrashLogTest, FatalsReasonReachesTheLog) {
+  ::testing::FLAGS_gtest_death_test_style = "threadsafe";
+  setenv("WISP_CRASH_TEST_DIR", TextOf(dir_).c_str(), 1);
+  EXPECT_DEATH(
+      {
+        LogCrashes(path_);
+        Fatal("wisp: NewWindow called before the application is ready");
+      },
+      "wisp: NewWindow called before the application is ready");
+  unsetenv("WISP_CRASH_TEST_DIR");
+  auto log = ReadAppFile(path_);
+  ASSERT_TRUE(log.ok());
+  EXPECT_EQ(log->rfind("wisp: NewWindow called before the application is ready\nwisp: fatal signal 6\n", 0), 0u)
+      << *log;
+}
 #endif
 
 }  // namespace

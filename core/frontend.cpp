@@ -12,7 +12,6 @@
 namespace wisp {
 namespace {
 
-std::atomic<int> g_dev_override{-1};
 std::mutex g_frontend_mu;
 std::optional<FileTree> g_frontend;
 
@@ -33,22 +32,6 @@ std::string RemoveDotSegments(const std::string& path) {
 }
 
 }  // namespace
-
-bool IsDevelopmentBuild() {
-#if defined(WISP_DEVELOPMENT_BUILD) && !defined(WISP_PRODUCTION_BUILD)
-  return true;
-#else
-  return false;
-#endif
-}
-
-bool DevelopmentMode() {
-  int o = g_dev_override.load();
-  if (o >= 0) return o == 1;
-  return IsDevelopmentBuild() && Env("WISP_ENV") != "production";
-}
-
-void SetDevelopmentModeForTesting(int mode) { g_dev_override = mode; }
 
 void SetFrontend(FileTree tree) {
   std::lock_guard lock(g_frontend_mu);

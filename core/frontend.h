@@ -6,10 +6,9 @@
 // `SetFrontend`; relative window URLs resolve against the app scheme, or against
 // the development server in development mode.
 //
-// Development mode needs both a build made for development (the CMake option
-// WISP_DEVELOPMENT, off by default, so every shipped program is a production
-// build) and "WISP_ENV" not being "production". Outside it, "WISP_DEV_URL" and
-// "WISP_FRONTEND_DIST" are ignored and loopback pages are not trusted.
+// Development mode is the one switch of core/dev_mode.h (DevelopmentMode):
+// outside it, "WISP_DEV_URL" and "WISP_FRONTEND_DIST" are ignored and loopback
+// pages are not trusted.
 //
 // Any thread.
 
@@ -19,17 +18,13 @@
 
 #include "base/file_tree.h"
 #include "base/result.h"
+#include "core/dev_mode.h"
 #include "core/scheme_http.h"
 
 namespace wisp {
 
 inline constexpr std::string_view kAppScheme = "wisp";
 inline constexpr std::string_view kAppBaseURL = "wisp://localhost/";
-
-bool IsDevelopmentBuild();
-bool DevelopmentMode();
-// Tests only: override what the environment and the build say (-1 = unset).
-void SetDevelopmentModeForTesting(int mode);
 
 void SetFrontend(FileTree tree);
 void ClearFrontendForTesting();

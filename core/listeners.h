@@ -9,6 +9,10 @@
 //
 // Registration and removal: any thread. Removers hold the list weakly, so calling
 // one twice, or after the list's owner is gone, does nothing.
+//
+// A firing calls the registered function object itself, never a copy: a
+// listener that keeps state (a counter, a "seen once" flag) sees it carried from
+// one firing to the next.
 
 #include <cstdint>
 #include <functional>
@@ -26,6 +30,7 @@ template <class... Args>
 class Listeners {
  public:
   using Fn = std::function<void(Args...)>;
+  using FnPtr = std::shared_ptr<Fn>;
 
   Listeners() : state_(std::make_shared<State>()) {}
   Listeners(const Listeners&) = delete;
@@ -36,7 +41,7 @@ class Listeners {
     {
       std::lock_guard lock(state_->mu);
       id = ++state_->next;
-      state_->list.push_back(Entry{id, std::move(fn), once});
+      state_->list.push_back(Entry{id, std::make_shared<Fn>(std::move(fn)), once});
     }
     return [weak = std::weak_ptr<State>(state_), id] {
       if (auto state = weak.lock()) Remove(*state, id);
@@ -50,10 +55,11 @@ class Listeners {
     return state_->list.size();
   }
 
-  // Every listener's function in registration order; one-shot entries leave the
-  // list in the same pass. Empty (and allocation-free) when there are none.
-  std::vector<Fn> Snapshot() {
-    std::vector<Fn> out;
+  // Every listener's function in registration order, shared with the list; one-shot
+  // entries leave the list in the same pass. Empty (and allocation-free) when
+  // there are none.
+  std::vector<FnPtr> Snapshot() {
+    std::vector<FnPtr> out;
     std::lock_guard lock(state_->mu);
     if (state_->list.empty()) return out;
     out.reserve(state_->list.size());
@@ -73,13 +79,13 @@ class Listeners {
   // Calls every listener of the snapshot in order, even after one has prevented
   // an event: there is no short-circuit.
   void Fire(Args... args) {
-    for (auto& fn : Snapshot()) fn(args...);
+    for (auto& fn : Snapshot()) (*fn)(args...);
   }
 
  private:
   struct Entry {
     uint64_t id;
-    Fn fn;
+    FnPtr fn;
     bool once;
   };
   struct State {

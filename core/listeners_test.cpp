@@ -105,6 +105,24 @@ TEST(Listeners, NumbersAreNeverReused) {
   EXPECT_EQ(list.Len(), 0u);
 }
 
+TEST(Listeners, StateKeptByAListenerCarriesOverFirings) {
+  Listeners<> list;
+  std::vector<int> seen;
+  list.Add([&seen, calls = 0]() mutable { seen.push_back(++calls); });
+  // Two firings in a row, and one nested inside another.
+  list.Fire();
+  list.Fire();
+  bool nested = false;
+  list.Add([&] {
+    if (!nested) {
+      nested = true;
+      list.Fire();
+    }
+  });
+  list.Fire();
+  EXPECT_EQ(seen, (std::vector<int>{1, 2, 3, 4}));
+}
+
 TEST(Events, PreventableStaysPrevented) {
   CloseEvent close;
   EXPECT_FALSE(close.DefaultPrevented());

@@ -101,18 +101,19 @@ bool MainLoop::IsShut() const {
   return stopped_;
 }
 
-void MainLoop::OnMain(Task action) {
+bool MainLoop::OnMain(Task action) {
   if (IsMainThread()) {
     action();
-    return;
+    return true;
   }
   auto latch = std::make_shared<Latch>();
   bool accepted = Post([latch, action = std::move(action)]() mutable {
     ReleaseOnExit release{latch};
     action();
   });
-  if (!accepted) return;
+  if (!accepted) return false;
   latch->Wait();
+  return true;
 }
 
 void MainLoop::MarkLoopStopped() {

@@ -115,17 +115,25 @@ class MainLoop {
 
   // Runs `action` on the UI thread and returns when it has run: inline on the UI
   // thread, else queued and waited for. After shutdown it returns at once and
-  // `action` never runs.
-  void OnMain(Task action);
+  // `action` never runs. True when `action` ran.
+  bool OnMain(Task action);
 
-  // `fn`'s result, computed on the UI thread; the zero value once the loop has stopped.
+  // `fn`'s result, computed on the UI thread. Once the loop has stopped `fn`
+  // never runs: a result that can carry an error (Status, Result) is
+  // LoopStoppedError(), so a caller never mistakes work that was not done for
+  // success; any other result is its zero value.
   template <class F>
   std::invoke_result_t<F&> OnMainValue(F fn) {
     using R = std::invoke_result_t<F&>;
-    static_assert(std::is_default_constructible_v<R>, "OnMainValue needs a result with a zero value");
-    R cell{};
-    OnMain([&cell, &fn] { cell = fn(); });
-    return cell;
+    std::optional<R> cell;
+    bool ran = OnMain([&cell, &fn] { cell.emplace(fn()); });
+    if (ran && cell) return std::move(*cell);
+    if constexpr (std::is_constructible_v<R, Error>) {
+      return R(LoopStoppedError());
+    } else {
+      static_assert(std::is_default_constructible_v<R>, "OnMainValue needs a result with a zero value");
+      return R{};
+    }
   }
 
   // Waits for a result of `queue`: on the UI thread by stepping the native loop

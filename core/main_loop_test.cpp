@@ -112,7 +112,8 @@ TEST_F(MainLoopTest, AfterShutdownNothingRuns) {
   worker.join();
   EXPECT_FALSE(ran);
   EXPECT_EQ(text, "");
-  EXPECT_TRUE(status.ok()) << "the zero value of an error is none";
+  ASSERT_FALSE(status.ok()) << "work that never ran is not a success";
+  EXPECT_EQ(status.Err().Text(), "wisp: the event loop has stopped");
 }
 
 TEST_F(MainLoopTest, NestedStepKeepsDraining) {

@@ -1,5 +1,4 @@
 # Windows, pages, trust and app-scheme serving: part of wisp_core.
-option(WISP_DEVELOPMENT "Build for development: WISP_DEV_URL, loopback trust and dev tools by default" OFF)
 
 target_sources(wisp_core PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/colour.cpp
@@ -14,14 +13,11 @@ target_sources(wisp_core PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/scheme_serve.cpp
   ${CMAKE_CURRENT_LIST_DIR}/scheme_download.cpp)
 target_link_libraries(wisp_core PUBLIC wisp_schemehost wisp_bridge)
-if(WISP_DEVELOPMENT)
-  set_property(SOURCE ${CMAKE_CURRENT_LIST_DIR}/frontend.cpp APPEND PROPERTY COMPILE_DEFINITIONS WISP_DEVELOPMENT_BUILD=1)
-endif()
 
 wisp_embed_tree(TARGET wisp_pages_test_tree FUNCTION PagesTestTree ROOT ${CMAKE_CURRENT_LIST_DIR}/testdata/web)
 wisp_test(core_windows_test LABELS core
   SOURCES colour_test.cpp placement_test.cpp scheme_serve_test.cpp trust_test.cpp
-  LIBS wisp_core wisp_testing wisp_pages_test_tree)
+  LIBS wisp_core wisp_testing wisp_pages_test_tree wisp_test_exit_handlers)
 if(WISP_DEVELOPMENT)
   target_compile_definitions(core_windows_test PRIVATE WISP_DEVELOPMENT_BUILD=1)
 endif()

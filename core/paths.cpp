@@ -71,14 +71,26 @@ PathBases CurrentPathBases() {
 
 namespace {
 
+// Makes `path` and the parents it lacks. Only the folders made here get 0755: a
+// folder that is already there keeps the mode its owner gave it (a 0700 folder
+// stays private).
 Result<std::string> Created(const fs::path& path) {
   std::error_code ec;
+#if defined(_WIN32)
   fs::create_directories(path, ec);
-  if (ec) return Errorf("wisp: cannot create {}: {}", GoQuote(TextOf(path)), ec.message());
-#if !defined(_WIN32)
-  fs::permissions(path, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
-                            fs::perms::others_read | fs::perms::others_exec, ec);
+#else
+  fs::path built;
+  for (const fs::path& part : path) {
+    built /= part;
+    bool made = fs::create_directory(built, ec);
+    if (ec) break;
+    if (!made) continue;
+    fs::permissions(built, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                               fs::perms::others_read | fs::perms::others_exec, ec);
+    if (ec) break;
+  }
 #endif
+  if (ec) return Errorf("wisp: cannot create {}: {}", GoQuote(TextOf(path)), ec.message());
   return TextOf(path);
 }
 

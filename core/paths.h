@@ -33,8 +33,9 @@ struct PathBases {
 PathBases CurrentPathBases();
 
 // The default folder for `name` (no override), creating the folders the table
-// says are created (mode 0755, with parents). Unknown names fail with
-// "wisp: unknown path %q"; names are matched exactly ("temp", not "Temp").
+// says are created, with parents; only the folders made here get mode 0755.
+// Unknown names fail with "wisp: unknown path %q"; names are matched exactly
+// ("temp", not "Temp").
 Result<std::string> DefaultPath(std::string_view name, std::string_view app_name, const PathBases& bases);
 
 // The folder of the executable with links resolved; the "Resources" folder beside

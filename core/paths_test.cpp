@@ -5,6 +5,10 @@
 #include <filesystem>
 #include <fstream>
 
+#if !defined(_WIN32)
+#include <sys/stat.h>
+#endif
+
 #include "base/random.h"
 #include "testing/app_fixture.h"
 
@@ -92,6 +96,37 @@ TEST_F(PathsTest, FolderThatCannotBeCreatedIsAnError) {
   ASSERT_FALSE(path.ok());
   EXPECT_EQ(path.Err().Text().rfind("wisp: cannot create ", 0), 0u) << path.Err().Text();
 }
+
+#if !defined(_WIN32)
+TEST_F(PathsTest, OnlyFoldersItMakesGetTheDefaultMode) {
+  constexpr auto kPrivate = fs::perms::owner_all;
+  constexpr auto kDefault = fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                            fs::perms::others_read | fs::perms::others_exec;
+  fs::create_directories(root_ / "roaming" / "Tool");
+  fs::permissions(root_ / "roaming", kPrivate);
+  fs::permissions(root_ / "roaming" / "Tool", kPrivate);
+  mode_t umask_before = ::umask(077);  // what the created folders would get on their own
+  struct Case {
+    const char* name;
+    fs::path folder;
+    fs::perms want;
+  } cases[] = {
+      {"userData", root_ / "roaming" / "Tool", kPrivate},
+      {"logs", root_ / "roaming", kPrivate},
+      {"logs", root_ / "roaming" / "Tool" / "logs", kDefault},
+      {"cache", root_ / "local", kDefault},
+      {"cache", root_ / "local" / "Tool", kDefault},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(TextOf(c.folder));
+    ASSERT_TRUE(DefaultPath(c.name, "Tool", bases_).ok());
+    // A second start finds them all in place and changes nothing.
+    ASSERT_TRUE(DefaultPath(c.name, "Tool", bases_).ok());
+    EXPECT_EQ(fs::status(c.folder).permissions() & fs::perms::all, c.want);
+  }
+  ::umask(umask_before);
+}
+#endif
 
 TEST_F(PathsTest, Resources) {
   fs::create_directories(root_ / "App" / "Contents" / "MacOS");

@@ -14,10 +14,12 @@ bool IsDeviceName(std::string_view element) {
   // The part before the first dot decides: "con.txt" opens the console too.
   std::string base(element.substr(0, element.find('.')));
   for (char& c : base) c = static_cast<char>(c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c);
-  static const std::set<std::string> kDevices = {"CON",  "PRN",  "AUX",  "NUL",  "COM1", "COM2", "COM3", "COM4",
-                                                 "COM5", "COM6", "COM7", "COM8", "COM9", "LPT1", "LPT2", "LPT3",
-                                                 "LPT4", "LPT5", "LPT6", "LPT7", "LPT8", "LPT9", "CONIN$", "CONOUT$"};
-  return kDevices.count(base) > 0;
+  // Immortal: the install runs on a worker that may outlive static destruction.
+  static const auto* kDevices =
+      new std::set<std::string>{"CON",  "PRN",  "AUX",  "NUL",  "COM1", "COM2", "COM3", "COM4",
+                                "COM5", "COM6", "COM7", "COM8", "COM9", "LPT1", "LPT2", "LPT3",
+                                "LPT4", "LPT5", "LPT6", "LPT7", "LPT8", "LPT9", "CONIN$", "CONOUT$"};
+  return kDevices->count(base) > 0;
 }
 
 // Letter case folded the way the file systems that ignore case compare the

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "testing/exit_handlers.h"
+
 namespace wisp::installer {
 namespace {
 
@@ -46,6 +48,14 @@ TEST(PatchPlanTest, CleanRelativePaths) {
       {" leading", true},
   };
   for (const auto& c : cases) EXPECT_EQ(IsCleanRelativePath(c.name), c.clean) << c.name;
+}
+
+TEST(PatchPlanTest, DeviceNamesAreNeverTornDown) {
+  // The install runs on a worker that may still check a path while the process exits.
+  if (!wisp::testing::kCountsExitHandlers) GTEST_SKIP() << "cannot count exit handlers here";
+  ::testing::FLAGS_gtest_death_test_style = "threadsafe";
+  EXPECT_EXIT(std::_Exit(wisp::testing::ExitHandlersRegisteredBy([] { (void)IsCleanRelativePath("con.txt"); })),
+              ::testing::ExitedWithCode(0), "");
 }
 
 }  // namespace

@@ -52,8 +52,9 @@ Result<std::string> Dispatch(ServiceRegistry& registry, const CallMessage& call,
     }
     return Errorf("method {} is not bound", call.m);
   }
-  static const json::Value kNoArgs = json::Value::array();
-  return method->Call(CallScope{ctx, call.k}, call.a ? *call.a : kNoArgs);
+  // Immortal: a detached worker may still dispatch a call while the process exits.
+  static const auto* kNoArgs = new json::Value(json::Value::array());
+  return method->Call(CallScope{ctx, call.k}, call.a ? *call.a : *kNoArgs);
 }
 
 }  // namespace

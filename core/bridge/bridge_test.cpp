@@ -7,6 +7,7 @@
 #include "core/bridge/fake_host.h"
 #include "core/bridge/service.h"
 #include "core/bridge/window_service.h"
+#include "testing/exit_handlers.h"
 
 namespace wisp {
 namespace {
@@ -348,6 +349,17 @@ TEST_F(BridgeTest, WindowServiceActsOnTheCallingWindow) {
   ASSERT_TRUE(host_->WaitForScripts(3));
   EXPECT_EQ(commands_->log, "title=Hello;min;");
   EXPECT_EQ(host_->Scripts()[1], R"(__wisp.receive([{"t":"reply","id":2,"k":"k","ok":true,"v":true}]))");
+}
+
+TEST_F(BridgeTest, CallsLeaveNothingToTearDownAtExit) {
+  // Calls run on detached workers, which may still dispatch one while the process exits.
+  if (!testing::kCountsExitHandlers) GTEST_SKIP() << "cannot count exit handlers here";
+  ::testing::FLAGS_gtest_death_test_style = "threadsafe";
+  EXPECT_EXIT(std::_Exit(testing::ExitHandlersRegisteredBy([&] {
+                Send(bridge_, R"({"t":"call","id":1,"k":"k","m":"Echo.Who"})");
+                if (!host_->WaitForScripts(1)) std::_Exit(100);
+              })),
+              ::testing::ExitedWithCode(0), "");
 }
 
 }  // namespace

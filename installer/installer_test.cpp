@@ -139,6 +139,31 @@ TEST(InstallerTest, ReleaseLink) {
   }
 }
 
+// A close that arrives while an Apply runs is refused; one that got through
+// first keeps a later Apply (sent by the page just before the close) from
+// starting, so no install runs behind a closed window and vetoes the quit.
+TEST(InstallerTest, CloseAndApplyInEitherOrder) {
+  {
+    SCOPED_TRACE("Apply first");
+    Service s(MakeArchive({{"gui-install.ps1", "exit 0"}}));
+    s.installer.busy = true;  // an Apply holds the service
+    EXPECT_TRUE(s.installer.RefuseToClose());
+    EXPECT_TRUE(s.installer.RefuseToClose());  // asked again by the quit veto
+    s.installer.busy = false;                  // the Apply ended
+    EXPECT_FALSE(s.installer.RefuseToClose());
+  }
+  {
+    SCOPED_TRACE("close first");
+    Service s(MakeArchive({{"gui-install.ps1", "exit 0"}}));
+    WriteTextFile(s.root / std::string(kGameExecutable), "MZ");
+    EXPECT_FALSE(s.installer.RefuseToClose());
+    EXPECT_EQ(s.installer.Apply("pello"), kBusy);
+    EXPECT_FALSE(s.installer.busy);
+    EXPECT_TRUE(fs::is_empty(s.temp.path()));  // nothing unpacked, nothing logged
+    EXPECT_FALSE(s.installer.RefuseToClose());  // and the quit that follows passes
+  }
+}
+
 TEST(InstallerTest, InitAndOpenReleaseFailure) {
   Service s("", true);
   EXPECT_EQ(WISP_MUST(json::Write(s.installer.Init())), R"({"restore":true,"release":true})");

@@ -103,13 +103,15 @@ int Main() {
   SetFrontend(std::move(web).TakeValue());
   BindAs("Installer", std::make_shared<PageInstaller>(service));
 
+  // Both vetoes ask the service rather than read `busy`: a close that gets
+  // through must also keep an Apply already on its way from starting.
   App().OnBeforeQuit([service](QuitEvent& event) {
-    if (service->busy.load()) event.PreventDefault();
+    if (service->RefuseToClose()) event.PreventDefault();
   });
   App().WhenReady([service] {
     auto window = NewWindow(InstallerWindow());
     window->OnClose([service](CloseEvent& event) {
-      if (service->busy.load()) event.PreventDefault();
+      if (service->RefuseToClose()) event.PreventDefault();
     });
   });
 

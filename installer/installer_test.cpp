@@ -2,8 +2,16 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <functional>
+#include <future>
 #include <iostream>
+
+#ifndef _WIN32
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
 
 #include "base/json.h"
 #include "installer/files.h"
@@ -138,6 +146,25 @@ TEST(InstallerTest, ReleaseLink) {
     EXPECT_EQ(s.opener.opened, want.empty() ? std::vector<std::string>{} : std::vector<std::string>{want});
   }
 }
+
+#ifndef _WIN32
+// A FIFO at the link file's name counts as no file, and Init answers at once
+// instead of waiting for a writer that never comes.
+TEST(InstallerTest, ReleaseLinkFifoIsNoFile) {
+  Service s("");
+  const fs::path fifo = s.root / std::string(kReleaseLinkFile);
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  auto init = std::async(std::launch::async, [&] { return WISP_MUST(json::Write(s.installer.Init())); });
+  if (init.wait_for(std::chrono::seconds(5)) != std::future_status::ready) {
+    ADD_FAILURE() << "Init blocked on the FIFO";
+    // Let the blocked open through, so the test can end.
+    close(open(fifo.c_str(), O_WRONLY | O_NONBLOCK));
+  }
+  EXPECT_EQ(init.get(), R"({"restore":false,"release":true})");  // the default link
+  EXPECT_EQ(s.installer.OpenRelease(), kOK);
+  EXPECT_EQ(s.opener.opened, std::vector<std::string>{kDefaultLink});
+}
+#endif
 
 // A close that arrives while an Apply runs is refused; one that got through
 // first keeps a later Apply (sent by the page just before the close) from

@@ -45,9 +45,9 @@ function Write-ErrorLine([string]$Text) {
     $StandardError.WriteLine($Text)
 }
 
-# The message of an error record, without the wrapper PowerShell puts around
-# exceptions thrown by .NET methods, so the platform's own text comes through.
-function Get-ErrorText($Record) {
+# The exception of an error record, without the wrapper PowerShell puts around
+# exceptions thrown by .NET methods, so the platform's own error comes through.
+function Get-PlatformException($Record) {
     $e = $Record
     if ($e -is [System.Management.Automation.ErrorRecord]) { $e = $e.Exception }
     while ($null -ne $e.InnerException -and
@@ -57,7 +57,44 @@ function Get-ErrorText($Record) {
             $e -is [System.Management.Automation.CmdletInvocationException])) {
         $e = $e.InnerException
     }
-    return $e.Message
+    return $e
+}
+
+function Get-ErrorText($Record) {
+    return (Get-PlatformException $Record).Message
+}
+
+# True when a file operation failed only because another program holds the
+# file for a moment: access denied, a sharing or a lock violation. Windows
+# reports the latter two as HRESULTs 0x80070020 and 0x80070021; .NET elsewhere
+# reports a conflicting lock as a sharing violation carrying EWOULDBLOCK (11).
+function Test-FileInUse($Record) {
+    $e = Get-PlatformException $Record
+    if ($e -is [UnauthorizedAccessException]) { return $true }
+    if ($e -isnot [IO.IOException] -or $e -is [IO.FileNotFoundException] -or $e -is [IO.DirectoryNotFoundException]) {
+        return $false
+    }
+    if ([Environment]::OSVersion.Platform -eq [PlatformID]::Win32NT) {
+        return ($e.HResult -eq -2147024864 -or $e.HResult -eq -2147024863)
+    }
+    return $e.HResult -eq 11
+}
+
+# Runs a file operation, trying again when it meets a file in use: antivirus
+# and search indexers open a freshly written file for a moment, and such a
+# hold must not roll the whole install back. Five tries, 100 ms, 200 ms, 300 ms
+# and 400 ms apart; then the last error stands. A try that failed half-way
+# leaves a file that the next try finds in its way (or misses), and that error
+# ends the retries, so trying again never makes a rollback harder.
+function Invoke-Retried([scriptblock]$Action) {
+    for ($attempt = 1; ; $attempt++) {
+        try {
+            return (& $Action)
+        } catch {
+            if ($attempt -ge 5 -or -not (Test-FileInUse $_)) { throw }
+        }
+        Start-Sleep -Milliseconds (100 * $attempt)
+    }
 }
 
 function Join-Parts([string]$Base, [string[]]$Parts) {
@@ -87,7 +124,7 @@ function Get-Digest([string]$Path) {
     if (-not [IO.File]::Exists($Path)) { return '' }
     $sha = [Security.Cryptography.SHA256]::Create()
     try {
-        $stream = New-Object IO.FileStream($Path, [IO.FileMode]::Open, [IO.FileAccess]::Read, [IO.FileShare]::Read)
+        $stream = Invoke-Retried { New-Object IO.FileStream($Path, [IO.FileMode]::Open, [IO.FileAccess]::Read, [IO.FileShare]::Read) }
         try { $hash = $sha.ComputeHash($stream) } finally { $stream.Dispose() }
     } finally {
         $sha.Dispose()
@@ -224,20 +261,20 @@ function Invoke-Operation($Operation, [string]$ManagedFolder) {
     if ($null -ne $Operation.Source) {
         $staged = New-Temporary $ManagedFolder
         $Operation.Staged = $staged
-        [IO.File]::Copy($Operation.Source, $staged)
+        Invoke-Retried { [IO.File]::Copy($Operation.Source, $staged) }
         if ($Operation.Existed) {
-            [IO.File]::Replace($staged, $Operation.Path, $Operation.Rollback, $true)
+            Invoke-Retried { [IO.File]::Replace($staged, $Operation.Path, $Operation.Rollback, $true) }
         } else {
-            [IO.File]::Move($staged, $Operation.Path)
+            Invoke-Retried { [IO.File]::Move($staged, $Operation.Path) }
         }
     } elseif ($Operation.Existed) {
-        [IO.File]::Move($Operation.Path, $Operation.Rollback)
+        Invoke-Retried { [IO.File]::Move($Operation.Path, $Operation.Rollback) }
     }
 }
 
 function Undo-Operation($Operation, [string]$ManagedFolder) {
     if (-not $Operation.Existed) {
-        if ([IO.File]::Exists($Operation.Path)) { [IO.File]::Delete($Operation.Path) }
+        if ([IO.File]::Exists($Operation.Path)) { Invoke-Retried { [IO.File]::Delete($Operation.Path) } }
         return
     }
     # No rollback file: the old content never left its place.
@@ -247,19 +284,19 @@ function Undo-Operation($Operation, [string]$ManagedFolder) {
             # The staged file never reached the target, so the target still
             # holds the old content and the rollback name is a spare copy (or a
             # second link to the same file) that a replace left half-way.
-            [IO.File]::Delete($Operation.Rollback)
+            Invoke-Retried { [IO.File]::Delete($Operation.Rollback) }
             return
         }
         if ((Get-Digest $Operation.Rollback) -eq (Get-Digest $Operation.Path)) {
             # A move that linked the new name but could not unlink the old one
             # leaves one file under both names: nothing to put back.
-            [IO.File]::Delete($Operation.Rollback)
+            Invoke-Retried { [IO.File]::Delete($Operation.Rollback) }
             return
         }
         $unwanted = New-Temporary $ManagedFolder
-        [IO.File]::Replace($Operation.Rollback, $Operation.Path, $unwanted, $true)
+        Invoke-Retried { [IO.File]::Replace($Operation.Rollback, $Operation.Path, $unwanted, $true) }
     } else {
-        [IO.File]::Move($Operation.Rollback, $Operation.Path)
+        Invoke-Retried { [IO.File]::Move($Operation.Rollback, $Operation.Path) }
     }
 }
 
@@ -281,7 +318,7 @@ function Remove-RollbackFiles {
     foreach ($operation in $script:Applied) {
         if ($null -eq $operation.Rollback -or -not [IO.File]::Exists($operation.Rollback)) { continue }
         try {
-            [IO.File]::Delete($operation.Rollback)
+            Invoke-Retried { [IO.File]::Delete($operation.Rollback) }
         } catch {
             Write-ErrorLine ('Rollback file kept at ' + $operation.Rollback + '. ' + (Get-ErrorText $_))
         }
@@ -368,8 +405,8 @@ function Invoke-Patch($Paths, $Manifest) {
             # exists is always whole: a run killed half-way through the copy
             # must not leave a short backup that every later run refuses.
             $staged = New-Temporary $managed
-            [IO.File]::Copy($assembly, $staged)
-            [IO.File]::Move($staged, $backup)
+            Invoke-Retried { [IO.File]::Copy($assembly, $staged) }
+            Invoke-Retried { [IO.File]::Move($staged, $backup) }
         }
         if (-not (Test-Digest (Get-Digest $backup) $source)) { throw ('Backup verification failed for ' + $name + '.') }
         if ($Uninstall) {

@@ -174,6 +174,66 @@ function Remove-StaleTemporaries([string]$Folder) {
     }
 }
 
+# Windows gives a folder's final path only through a handle to it.
+$FinalPathSource = @'
+using System;
+using System.Runtime.InteropServices;
+using System.Text;
+public static class PelloFinalPath {
+    [DllImport("kernel32.dll", CharSet = CharSet.Unicode, SetLastError = true)]
+    static extern IntPtr CreateFileW(string name, uint access, uint share, IntPtr security, uint disposition, uint flags, IntPtr template);
+    [DllImport("kernel32.dll", CharSet = CharSet.Unicode, SetLastError = true)]
+    static extern uint GetFinalPathNameByHandleW(IntPtr handle, StringBuilder path, uint size, uint flags);
+    [DllImport("kernel32.dll", SetLastError = true)]
+    static extern bool CloseHandle(IntPtr handle);
+    // Null when the entry cannot be opened. No access right is needed to ask
+    // for the name; every kind of sharing is allowed, and backup semantics let
+    // the call open folders.
+    public static string Of(string path) {
+        IntPtr handle = CreateFileW(path, 0, 7, IntPtr.Zero, 3, 0x02000000, IntPtr.Zero);
+        if (handle == new IntPtr(-1)) return null;
+        try {
+            StringBuilder name = new StringBuilder(1024);
+            uint length = GetFinalPathNameByHandleW(handle, name, (uint)name.Capacity, 0);
+            if (length >= name.Capacity) {
+                name = new StringBuilder((int)length + 1);
+                length = GetFinalPathNameByHandleW(handle, name, (uint)name.Capacity, 0);
+            }
+            if (length == 0 || length >= name.Capacity) return null;
+            // The answer starts with the long-path prefix (backslash, backslash,
+            // question mark, backslash), followed by "UNC" and a backslash for
+            // a share; the usual form is given back.
+            string final = name.ToString();
+            string slash = new string((char)92, 1);
+            string prefix = slash + slash + "?" + slash;
+            if (final.StartsWith(prefix + "UNC" + slash, StringComparison.Ordinal)) return slash + final.Substring(7);
+            if (final.StartsWith(prefix, StringComparison.Ordinal)) return final.Substring(4);
+            return final;
+        } finally {
+            CloseHandle(handle);
+        }
+    }
+}
+'@
+
+# The path an existing file or folder finally lives at: symbolic links,
+# junctions, substituted drives and 8.3 short names resolved, so that every way
+# of reaching the game folder gives one lock and one executable path to look
+# for among running processes. An entry that cannot be resolved keeps the path
+# as given.
+function Resolve-FinalPath([string]$Path) {
+    if ([Environment]::OSVersion.Platform -eq [PlatformID]::Win32NT) {
+        if ($null -eq ('PelloFinalPath' -as [type])) { Add-Type -TypeDefinition $FinalPathSource }
+        $final = [PelloFinalPath]::Of($Path)
+        if ([string]::IsNullOrEmpty($final)) { return $Path }
+        return $final
+    }
+    # Elsewhere (where the script is only tested) the system's realpath does it.
+    $final = & realpath -e -- $Path 2>$null
+    if ($LASTEXITCODE -ne 0 -or [string]::IsNullOrEmpty($final)) { return $Path }
+    return [string]$final
+}
+
 function Test-GameRunning([string]$ExePath) {
     $onWindows = [Environment]::OSVersion.Platform -eq [PlatformID]::Win32NT
     if ($onWindows) {
@@ -193,6 +253,9 @@ function Test-GameRunning([string]$ExePath) {
             # Processes of other users, or ones that have just exited, have no
             # readable module; they cannot be this user's game.
             $path = [IO.Path]::GetFullPath($process.MainModule.FileName)
+            # Windows keeps the path the game was started by, which may be
+            # another way into the same folder.
+            if ($onWindows) { $path = Resolve-FinalPath $path }
             if ([string]::Equals($path, $ExePath, $comparison)) { $running = $true }
         } catch {
         } finally {
@@ -445,6 +508,9 @@ function Get-GamePaths([string]$Root) {
     while ($Root.Length -gt $rootLength -and $separators -contains $Root[$Root.Length - 1]) {
         $Root = $Root.Substring(0, $Root.Length - 1)
     }
+    # The same folder reached through a link, a junction, a substituted drive
+    # or a short name is still one folder, with one lock.
+    $Root = Resolve-FinalPath $Root
     $data = [IO.Path]::Combine($Root, $DataFolderName)
     $managed = [IO.Path]::Combine($data, $ManagedFolderName)
     $live = [IO.Path]::Combine($Root, $LivePatchFolderName)

@@ -19,6 +19,7 @@
 #include "core/bridge/service.h"
 #include "core/frontend.h"
 #include "core/window.h"
+#include "installer/files.h"
 #include "installer/installer.h"
 #include "installer/link_opener.h"
 
@@ -79,8 +80,9 @@ WindowOptions InstallerWindow() {
 }
 
 int Main() {
-  std::error_code ec;
-  std::filesystem::path temp = std::filesystem::temp_directory_path(ec);
+  // The service's own choice of folder, which has an absolute fallback: a log
+  // written relative to whatever folder the player started us from is lost.
+  const std::filesystem::path temp = UserTempFolder();
 
   std::string exe = ExecutablePath();
   if (exe.empty()) {

@@ -473,7 +473,10 @@ def scenario_close_while_apply_is_sent(opts):
                     if time.time() > deadline:
                         raise Failure("the install did not finish")
                     time.sleep(0.5)
-                d.js("window.wisp.window.close().catch(() => {}); return true")
+                try:
+                    d.js("window.wisp.window.close().catch(() => {}); return true")
+                except Failure:
+                    pass  # as above
                 deadline = time.time() + 20
                 while not d.window_gone() or installer_processes(e.installer):
                     if time.time() > deadline:

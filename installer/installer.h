@@ -8,8 +8,8 @@
 // (installer/problem.h) that the page turns into a message.
 //
 // Each page call runs on a worker thread of its own; Apply blocks for as long
-// as the script runs. `busy` lets exactly one Apply run at a time and is read
-// by the quit and close vetoes on the UI thread.
+// as the script runs. `busy` lets exactly one Apply run at a time; the quit
+// and close vetoes on the UI thread ask RefuseToClose, which reads it.
 
 #include <atomic>
 #include <filesystem>

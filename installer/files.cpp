@@ -207,6 +207,11 @@ Result<std::string> ReadFilePrefix(const fs::path& path, size_t limit) {
   HANDLE h = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
                          OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
   if (h == INVALID_HANDLE_VALUE) return PathError("open", path, GetLastError());
+  // A pipe or a device behind the name would block or answer with anything.
+  if (GetFileType(h) != FILE_TYPE_DISK) {
+    CloseHandle(h);
+    return Errorf("wisp: open {}: not a regular file", FromWide(path.wstring()));
+  }
   while (got < limit) {
     DWORD n = 0;
     if (!ReadFile(h, out.data() + got, static_cast<DWORD>(std::min<size_t>(limit - got, 1u << 30)), &n, nullptr)) {
@@ -219,8 +224,15 @@ Result<std::string> ReadFilePrefix(const fs::path& path, size_t limit) {
   }
   CloseHandle(h);
 #else
-  int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  // Non-blocking, so that a FIFO planted at the name cannot hold the open (and
+  // the caller) until some writer comes; only a regular file is read.
+  int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
   if (fd < 0) return PathError("open", path, errno);
+  struct stat st;
+  if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    close(fd);
+    return Errorf("wisp: open {}: not a regular file", path.string());
+  }
   while (got < limit) {
     ssize_t n = read(fd, out.data() + got, limit - got);
     if (n < 0 && errno == EINTR) continue;

@@ -43,7 +43,8 @@ class NewFile {
 };
 
 // Reads at most `limit` bytes from the start of the file at `path` (following
-// links). A folder or other unreadable entry is an error.
+// links). Only a regular file is read: a folder, a pipe, a device or any other
+// entry is an error, returned without waiting for it.
 Result<std::string> ReadFilePrefix(const std::filesystem::path& path, size_t limit);
 
 // Writes `bytes` to `path` with mode 0600, replacing whatever file was there.

@@ -64,8 +64,11 @@ std::string Installer::ReleaseLink() const {
 
 std::string Installer::Apply(std::string name) {
   if (!restore && name != "pello" && name != "tuffa") return std::string(kChooseName);
-  bool idle = false;
-  if (!busy.compare_exchange_strong(idle, true)) return std::string(kBusy);
+  {
+    std::lock_guard<std::mutex> lock(close_gate_);
+    bool idle = false;
+    if (closed_ || !busy.compare_exchange_strong(idle, true)) return std::string(kBusy);
+  }
   struct ClearBusy {
     std::atomic<bool>& flag;
     ~ClearBusy() { flag.store(false); }
@@ -79,6 +82,13 @@ std::string Installer::Apply(std::string name) {
   if (error.ok()) return std::string(kOK);
   WriteLog(output, error.Err());
   return ClassifyFailure(output);
+}
+
+bool Installer::RefuseToClose() {
+  std::lock_guard<std::mutex> lock(close_gate_);
+  if (busy.load()) return true;
+  closed_ = true;
+  return false;
 }
 
 void Installer::WriteLog(const std::string& output, const Error& error) {

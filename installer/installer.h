@@ -8,11 +8,12 @@
 // (installer/problem.h) that the page turns into a message.
 //
 // Each page call runs on a worker thread of its own; Apply blocks for as long
-// as the script runs. `busy` lets exactly one Apply run at a time and is read
-// by the quit and close vetoes on the UI thread.
+// as the script runs. `busy` lets exactly one Apply run at a time; the quit
+// and close vetoes on the UI thread ask RefuseToClose, which reads it.
 
 #include <atomic>
 #include <filesystem>
+#include <mutex>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -60,6 +61,14 @@ class Installer {
   // Opens the release page in the user's browser. Returns a problem code.
   std::string OpenRelease();
 
+  // Asked by the close and quit vetoes on the UI thread: true while an Apply
+  // holds the service, and the close or quit must be refused. Otherwise the
+  // answer is false and the service takes no Apply from then on ("busy"): an
+  // Apply the page sent just before the window closed reaches its worker
+  // thread after the close went through, and must not start an install that
+  // no window shows and whose `busy` would then veto the quit for good.
+  bool RefuseToClose();
+
   const std::filesystem::path root;
   const bool restore;
   std::atomic<bool> busy{false};
@@ -72,6 +81,11 @@ class Installer {
   Status ExtractPatch(const std::filesystem::path& folder, std::string_view choice);
   Status ExtractFile(std::string_view content, const std::filesystem::path& path);
   void WriteLog(const std::string& output, const Error& error);
+
+  // Orders Apply's start against RefuseToClose: either the close sees `busy`
+  // or Apply sees `closed_`, never neither.
+  std::mutex close_gate_;
+  bool closed_ = false;
 
   std::string_view archive_;
   LinkOpener& opener_;

@@ -105,11 +105,13 @@ TEST(InstallerPwshTest, OverlappingApplyGetsBusy) {
   std::thread worker([&] { first = g.installer->Apply("pello"); });
   while (!g.installer->busy) std::this_thread::yield();
   EXPECT_EQ(g.installer->Apply("tuffa"), kBusy);  // at once, while the first waits for "go"
+  EXPECT_TRUE(g.installer->RefuseToClose());       // the window stays while it works
   WriteTextFile(go, "");
   worker.join();
   EXPECT_EQ(first, kOK);
   EXPECT_FALSE(g.installer->busy);
   EXPECT_FALSE(g.HasLog());
+  EXPECT_FALSE(g.installer->RefuseToClose());  // and closes once it is done
 }
 
 TEST(InstallerPwshTest, ExecutableReachedThroughALinkIsAccepted) {

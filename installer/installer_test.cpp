@@ -2,8 +2,16 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <functional>
+#include <future>
 #include <iostream>
+
+#ifndef _WIN32
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
 
 #include "base/json.h"
 #include "installer/files.h"
@@ -136,6 +144,50 @@ TEST(InstallerTest, ReleaseLink) {
     EXPECT_EQ(init, want.empty() ? R"({"restore":false,"release":false})" : R"({"restore":false,"release":true})");
     EXPECT_EQ(s.installer.OpenRelease(), want.empty() ? kPending : kOK);
     EXPECT_EQ(s.opener.opened, want.empty() ? std::vector<std::string>{} : std::vector<std::string>{want});
+  }
+}
+
+#ifndef _WIN32
+// A FIFO at the link file's name counts as no file, and Init answers at once
+// instead of waiting for a writer that never comes.
+TEST(InstallerTest, ReleaseLinkFifoIsNoFile) {
+  Service s("");
+  const fs::path fifo = s.root / std::string(kReleaseLinkFile);
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  auto init = std::async(std::launch::async, [&] { return WISP_MUST(json::Write(s.installer.Init())); });
+  if (init.wait_for(std::chrono::seconds(5)) != std::future_status::ready) {
+    ADD_FAILURE() << "Init blocked on the FIFO";
+    // Let the blocked open through, so the test can end.
+    close(open(fifo.c_str(), O_WRONLY | O_NONBLOCK));
+  }
+  EXPECT_EQ(init.get(), R"({"restore":false,"release":true})");  // the default link
+  EXPECT_EQ(s.installer.OpenRelease(), kOK);
+  EXPECT_EQ(s.opener.opened, std::vector<std::string>{kDefaultLink});
+}
+#endif
+
+// A close that arrives while an Apply runs is refused; one that got through
+// first keeps a later Apply (sent by the page just before the close) from
+// starting, so no install runs behind a closed window and vetoes the quit.
+TEST(InstallerTest, CloseAndApplyInEitherOrder) {
+  {
+    SCOPED_TRACE("Apply first");
+    Service s(MakeArchive({{"gui-install.ps1", "exit 0"}}));
+    s.installer.busy = true;  // an Apply holds the service
+    EXPECT_TRUE(s.installer.RefuseToClose());
+    EXPECT_TRUE(s.installer.RefuseToClose());  // asked again by the quit veto
+    s.installer.busy = false;                  // the Apply ended
+    EXPECT_FALSE(s.installer.RefuseToClose());
+  }
+  {
+    SCOPED_TRACE("close first");
+    Service s(MakeArchive({{"gui-install.ps1", "exit 0"}}));
+    WriteTextFile(s.root / std::string(kGameExecutable), "MZ");
+    EXPECT_FALSE(s.installer.RefuseToClose());
+    EXPECT_EQ(s.installer.Apply("pello"), kBusy);
+    EXPECT_FALSE(s.installer.busy);
+    EXPECT_TRUE(fs::is_empty(s.temp.path()));  // nothing unpacked, nothing logged
+    EXPECT_FALSE(s.installer.RefuseToClose());  // and the quit that follows passes
   }
 }
 

@@ -19,6 +19,7 @@
 #include "core/bridge/service.h"
 #include "core/frontend.h"
 #include "core/window.h"
+#include "installer/files.h"
 #include "installer/installer.h"
 #include "installer/link_opener.h"
 
@@ -79,8 +80,9 @@ WindowOptions InstallerWindow() {
 }
 
 int Main() {
-  std::error_code ec;
-  std::filesystem::path temp = std::filesystem::temp_directory_path(ec);
+  // The service's own choice of folder, which has an absolute fallback: a log
+  // written relative to whatever folder the player started us from is lost.
+  const std::filesystem::path temp = UserTempFolder();
 
   std::string exe = ExecutablePath();
   if (exe.empty()) {
@@ -103,13 +105,15 @@ int Main() {
   SetFrontend(std::move(web).TakeValue());
   BindAs("Installer", std::make_shared<PageInstaller>(service));
 
+  // Both vetoes ask the service rather than read `busy`: a close that gets
+  // through must also keep an Apply already on its way from starting.
   App().OnBeforeQuit([service](QuitEvent& event) {
-    if (service->busy.load()) event.PreventDefault();
+    if (service->RefuseToClose()) event.PreventDefault();
   });
   App().WhenReady([service] {
     auto window = NewWindow(InstallerWindow());
     window->OnClose([service](CloseEvent& event) {
-      if (service->busy.load()) event.PreventDefault();
+      if (service->RefuseToClose()) event.PreventDefault();
     });
   });
 

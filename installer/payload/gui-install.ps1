@@ -45,9 +45,9 @@ function Write-ErrorLine([string]$Text) {
     $StandardError.WriteLine($Text)
 }
 
-# The message of an error record, without the wrapper PowerShell puts around
-# exceptions thrown by .NET methods, so the platform's own text comes through.
-function Get-ErrorText($Record) {
+# The exception of an error record, without the wrapper PowerShell puts around
+# exceptions thrown by .NET methods, so the platform's own error comes through.
+function Get-PlatformException($Record) {
     $e = $Record
     if ($e -is [System.Management.Automation.ErrorRecord]) { $e = $e.Exception }
     while ($null -ne $e.InnerException -and
@@ -57,7 +57,44 @@ function Get-ErrorText($Record) {
             $e -is [System.Management.Automation.CmdletInvocationException])) {
         $e = $e.InnerException
     }
-    return $e.Message
+    return $e
+}
+
+function Get-ErrorText($Record) {
+    return (Get-PlatformException $Record).Message
+}
+
+# True when a file operation failed only because another program holds the
+# file for a moment: access denied, a sharing or a lock violation. Windows
+# reports the latter two as HRESULTs 0x80070020 and 0x80070021; .NET elsewhere
+# reports a conflicting lock as a sharing violation carrying EWOULDBLOCK (11).
+function Test-FileInUse($Record) {
+    $e = Get-PlatformException $Record
+    if ($e -is [UnauthorizedAccessException]) { return $true }
+    if ($e -isnot [IO.IOException] -or $e -is [IO.FileNotFoundException] -or $e -is [IO.DirectoryNotFoundException]) {
+        return $false
+    }
+    if ([Environment]::OSVersion.Platform -eq [PlatformID]::Win32NT) {
+        return ($e.HResult -eq -2147024864 -or $e.HResult -eq -2147024863)
+    }
+    return $e.HResult -eq 11
+}
+
+# Runs a file operation, trying again when it meets a file in use: antivirus
+# and search indexers open a freshly written file for a moment, and such a
+# hold must not roll the whole install back. Five tries, 100 ms, 200 ms, 300 ms
+# and 400 ms apart; then the last error stands. A try that failed half-way
+# leaves a file that the next try finds in its way (or misses), and that error
+# ends the retries, so trying again never makes a rollback harder.
+function Invoke-Retried([scriptblock]$Action) {
+    for ($attempt = 1; ; $attempt++) {
+        try {
+            return (& $Action)
+        } catch {
+            if ($attempt -ge 5 -or -not (Test-FileInUse $_)) { throw }
+        }
+        Start-Sleep -Milliseconds (100 * $attempt)
+    }
 }
 
 function Join-Parts([string]$Base, [string[]]$Parts) {
@@ -87,7 +124,7 @@ function Get-Digest([string]$Path) {
     if (-not [IO.File]::Exists($Path)) { return '' }
     $sha = [Security.Cryptography.SHA256]::Create()
     try {
-        $stream = New-Object IO.FileStream($Path, [IO.FileMode]::Open, [IO.FileAccess]::Read, [IO.FileShare]::Read)
+        $stream = Invoke-Retried { New-Object IO.FileStream($Path, [IO.FileMode]::Open, [IO.FileAccess]::Read, [IO.FileShare]::Read) }
         try { $hash = $sha.ComputeHash($stream) } finally { $stream.Dispose() }
     } finally {
         $sha.Dispose()
@@ -137,6 +174,66 @@ function Remove-StaleTemporaries([string]$Folder) {
     }
 }
 
+# Windows gives a folder's final path only through a handle to it.
+$FinalPathSource = @'
+using System;
+using System.Runtime.InteropServices;
+using System.Text;
+public static class PelloFinalPath {
+    [DllImport("kernel32.dll", CharSet = CharSet.Unicode, SetLastError = true)]
+    static extern IntPtr CreateFileW(string name, uint access, uint share, IntPtr security, uint disposition, uint flags, IntPtr template);
+    [DllImport("kernel32.dll", CharSet = CharSet.Unicode, SetLastError = true)]
+    static extern uint GetFinalPathNameByHandleW(IntPtr handle, StringBuilder path, uint size, uint flags);
+    [DllImport("kernel32.dll", SetLastError = true)]
+    static extern bool CloseHandle(IntPtr handle);
+    // Null when the entry cannot be opened. No access right is needed to ask
+    // for the name; every kind of sharing is allowed, and backup semantics let
+    // the call open folders.
+    public static string Of(string path) {
+        IntPtr handle = CreateFileW(path, 0, 7, IntPtr.Zero, 3, 0x02000000, IntPtr.Zero);
+        if (handle == new IntPtr(-1)) return null;
+        try {
+            StringBuilder name = new StringBuilder(1024);
+            uint length = GetFinalPathNameByHandleW(handle, name, (uint)name.Capacity, 0);
+            if (length >= name.Capacity) {
+                name = new StringBuilder((int)length + 1);
+                length = GetFinalPathNameByHandleW(handle, name, (uint)name.Capacity, 0);
+            }
+            if (length == 0 || length >= name.Capacity) return null;
+            // The answer starts with the long-path prefix (backslash, backslash,
+            // question mark, backslash), followed by "UNC" and a backslash for
+            // a share; the usual form is given back.
+            string final = name.ToString();
+            string slash = new string((char)92, 1);
+            string prefix = slash + slash + "?" + slash;
+            if (final.StartsWith(prefix + "UNC" + slash, StringComparison.Ordinal)) return slash + final.Substring(7);
+            if (final.StartsWith(prefix, StringComparison.Ordinal)) return final.Substring(4);
+            return final;
+        } finally {
+            CloseHandle(handle);
+        }
+    }
+}
+'@
+
+# The path an existing file or folder finally lives at: symbolic links,
+# junctions, substituted drives and 8.3 short names resolved, so that every way
+# of reaching the game folder gives one lock and one executable path to look
+# for among running processes. An entry that cannot be resolved keeps the path
+# as given.
+function Resolve-FinalPath([string]$Path) {
+    if ([Environment]::OSVersion.Platform -eq [PlatformID]::Win32NT) {
+        if ($null -eq ('PelloFinalPath' -as [type])) { Add-Type -TypeDefinition $FinalPathSource }
+        $final = [PelloFinalPath]::Of($Path)
+        if ([string]::IsNullOrEmpty($final)) { return $Path }
+        return $final
+    }
+    # Elsewhere (where the script is only tested) the system's realpath does it.
+    $final = & realpath -e -- $Path 2>$null
+    if ($LASTEXITCODE -ne 0 -or [string]::IsNullOrEmpty($final)) { return $Path }
+    return [string]$final
+}
+
 function Test-GameRunning([string]$ExePath) {
     $onWindows = [Environment]::OSVersion.Platform -eq [PlatformID]::Win32NT
     if ($onWindows) {
@@ -156,6 +253,9 @@ function Test-GameRunning([string]$ExePath) {
             # Processes of other users, or ones that have just exited, have no
             # readable module; they cannot be this user's game.
             $path = [IO.Path]::GetFullPath($process.MainModule.FileName)
+            # Windows keeps the path the game was started by, which may be
+            # another way into the same folder.
+            if ($onWindows) { $path = Resolve-FinalPath $path }
             if ([string]::Equals($path, $ExePath, $comparison)) { $running = $true }
         } catch {
         } finally {
@@ -224,20 +324,20 @@ function Invoke-Operation($Operation, [string]$ManagedFolder) {
     if ($null -ne $Operation.Source) {
         $staged = New-Temporary $ManagedFolder
         $Operation.Staged = $staged
-        [IO.File]::Copy($Operation.Source, $staged)
+        Invoke-Retried { [IO.File]::Copy($Operation.Source, $staged) }
         if ($Operation.Existed) {
-            [IO.File]::Replace($staged, $Operation.Path, $Operation.Rollback, $true)
+            Invoke-Retried { [IO.File]::Replace($staged, $Operation.Path, $Operation.Rollback, $true) }
         } else {
-            [IO.File]::Move($staged, $Operation.Path)
+            Invoke-Retried { [IO.File]::Move($staged, $Operation.Path) }
         }
     } elseif ($Operation.Existed) {
-        [IO.File]::Move($Operation.Path, $Operation.Rollback)
+        Invoke-Retried { [IO.File]::Move($Operation.Path, $Operation.Rollback) }
     }
 }
 
 function Undo-Operation($Operation, [string]$ManagedFolder) {
     if (-not $Operation.Existed) {
-        if ([IO.File]::Exists($Operation.Path)) { [IO.File]::Delete($Operation.Path) }
+        if ([IO.File]::Exists($Operation.Path)) { Invoke-Retried { [IO.File]::Delete($Operation.Path) } }
         return
     }
     # No rollback file: the old content never left its place.
@@ -247,19 +347,19 @@ function Undo-Operation($Operation, [string]$ManagedFolder) {
             # The staged file never reached the target, so the target still
             # holds the old content and the rollback name is a spare copy (or a
             # second link to the same file) that a replace left half-way.
-            [IO.File]::Delete($Operation.Rollback)
+            Invoke-Retried { [IO.File]::Delete($Operation.Rollback) }
             return
         }
         if ((Get-Digest $Operation.Rollback) -eq (Get-Digest $Operation.Path)) {
             # A move that linked the new name but could not unlink the old one
             # leaves one file under both names: nothing to put back.
-            [IO.File]::Delete($Operation.Rollback)
+            Invoke-Retried { [IO.File]::Delete($Operation.Rollback) }
             return
         }
         $unwanted = New-Temporary $ManagedFolder
-        [IO.File]::Replace($Operation.Rollback, $Operation.Path, $unwanted, $true)
+        Invoke-Retried { [IO.File]::Replace($Operation.Rollback, $Operation.Path, $unwanted, $true) }
     } else {
-        [IO.File]::Move($Operation.Rollback, $Operation.Path)
+        Invoke-Retried { [IO.File]::Move($Operation.Rollback, $Operation.Path) }
     }
 }
 
@@ -281,7 +381,7 @@ function Remove-RollbackFiles {
     foreach ($operation in $script:Applied) {
         if ($null -eq $operation.Rollback -or -not [IO.File]::Exists($operation.Rollback)) { continue }
         try {
-            [IO.File]::Delete($operation.Rollback)
+            Invoke-Retried { [IO.File]::Delete($operation.Rollback) }
         } catch {
             Write-ErrorLine ('Rollback file kept at ' + $operation.Rollback + '. ' + (Get-ErrorText $_))
         }
@@ -368,8 +468,8 @@ function Invoke-Patch($Paths, $Manifest) {
             # exists is always whole: a run killed half-way through the copy
             # must not leave a short backup that every later run refuses.
             $staged = New-Temporary $managed
-            [IO.File]::Copy($assembly, $staged)
-            [IO.File]::Move($staged, $backup)
+            Invoke-Retried { [IO.File]::Copy($assembly, $staged) }
+            Invoke-Retried { [IO.File]::Move($staged, $backup) }
         }
         if (-not (Test-Digest (Get-Digest $backup) $source)) { throw ('Backup verification failed for ' + $name + '.') }
         if ($Uninstall) {
@@ -408,6 +508,9 @@ function Get-GamePaths([string]$Root) {
     while ($Root.Length -gt $rootLength -and $separators -contains $Root[$Root.Length - 1]) {
         $Root = $Root.Substring(0, $Root.Length - 1)
     }
+    # The same folder reached through a link, a junction, a substituted drive
+    # or a short name is still one folder, with one lock.
+    $Root = Resolve-FinalPath $Root
     $data = [IO.Path]::Combine($Root, $DataFolderName)
     $managed = [IO.Path]::Combine($data, $ManagedFolderName)
     $live = [IO.Path]::Combine($Root, $LivePatchFolderName)

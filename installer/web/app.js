@@ -86,6 +86,16 @@
     return () => clearInterval(id);
   }
 
+  // Focus the page moves itself always shows its ring: the engines' own rule
+  // shows script focus only after keyboard use, and after a click on the
+  // stamp the player would not see where the focus went. The mark goes with
+  // the focus, so a later click on the same element shows no ring.
+  function moveFocus(element) {
+    element.classList.add("focus-moved");
+    element.addEventListener("blur", () => element.classList.remove("focus-moved"), { once: true });
+    element.focus();
+  }
+
   function showProblem(code) {
     const pair = kProblems[code] || kProblems.failed;
     setPair("error", pair);
@@ -102,7 +112,7 @@
       };
       for (const button of buttons) button.addEventListener("click", onClick);
       nameChoice.hidden = false;
-      nameChoice.focus();
+      moveFocus(nameChoice);
     });
   }
 
@@ -159,13 +169,13 @@
     } else {
       showProblem(isRestore && problem === "failed" ? "restoreFailed" : problem);
       apply.hidden = false;
-      apply.focus();
+      moveFocus(apply);
     }
 
     progress.hidden = true;
     close.disabled = false;
     installing = false;
-    if (ok) close.focus();
+    if (ok) moveFocus(close);
   }
 
   async function openRelease() {

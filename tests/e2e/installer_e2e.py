@@ -241,6 +241,10 @@ class Env:
         shutil.rmtree(self.work, ignore_errors=True)
 
 
+# The focus ring (the stylesheet's 3 px outline) on the focused element.
+RING = "const s = getComputedStyle(document.activeElement); return s.outlineStyle + ' ' + s.outlineWidth"
+
+
 def record(d):
     d.js(RECORDER)
 
@@ -277,6 +281,8 @@ def scenario_install(opts):
             shown = first_time(timeline(d, "name-choice.hidden"), False)
             check(shown is not None and shown >= 900, "name choice shown at %s ms, not after 900 ms" % shown)
             check(d.js("return document.activeElement.id") == "name-choice", "name choice has the focus")
+            ring = d.js(RING)
+            check(ring == "solid 3px", "the name choice shows the focus ring after a click: %s" % ring)
             d.click("button[data-cow-name=tuffa]")
             d.wait("return document.getElementById('close').disabled", "close to be disabled")
             e.shot(d, "3-running")
@@ -367,6 +373,8 @@ def scenario_wrong_build(opts):
                   ["这个补丁适用于 Steam 版 1.0.2。", "這個補丁適用於 Steam 版 1.0.2。"], "wrong-build message")
             check(not d.js("return document.getElementById('apply').hidden"), "apply offered again")
             check(d.js("return document.activeElement.id") == "apply", "apply has the focus")
+            ring = d.js(RING)
+            check(ring == "solid 3px", "apply shows the focus ring: %s" % ring)
             check(not d.js("return document.getElementById('close').disabled"), "close enabled again")
             # The next run hides the message.
             d.click("#apply")
@@ -405,6 +413,101 @@ def scenario_double_click_and_close_veto(opts):
             d.click_to_close("#close")  # closes once the install has ended
         finally:
             d.close()
+    finally:
+        e.cleanup()
+
+
+def installer_processes(path):
+    """Ids of the running processes started from the program file at `path`."""
+    found = []
+    target = os.path.realpath(path)
+    for entry in os.listdir("/proc"):
+        if entry.isdigit():
+            try:
+                if os.readlink("/proc/%s/exe" % entry) == target:
+                    found.append(int(entry))
+            except OSError:
+                pass
+    return found
+
+
+def install_finished(e, before):
+    """The game's files changed and the script's temporary folder is gone."""
+    try:
+        if any(name.startswith("pello-patch-") for name in os.listdir(e.tmp)):
+            return False
+        return tree_digest(e.game) != before
+    except OSError:  # a file of the running script went while it was read
+        return False
+
+
+def scenario_close_while_apply_is_sent(opts):
+    # The page sends Apply and the window's close command in one go, so the
+    # close reaches the UI thread while the Apply is on its way to its worker.
+    # Either the close is refused (the window stays and the install runs) or
+    # it goes through (then no install starts and the program ends): never a
+    # program that lives on without its window.
+    e = Env(opts, "close-race")
+    try:
+        before = tree_digest(e.game)
+        d = e.start()
+        try:
+            try:
+                d.js("window.wisp.call('Installer.Apply', 'pello').catch(() => {});"
+                     "window.wisp.window.close().catch(() => {}); return true")
+            except Failure:
+                pass  # the window may go before the driver has its answer
+            time.sleep(1)
+            if d.window_gone():
+                deadline = time.time() + 20
+                while installer_processes(e.installer):
+                    if time.time() > deadline:
+                        raise Failure("the program lives on without its window")
+                    time.sleep(0.2)
+                check(tree_digest(e.game) == before, "no install ran behind the closed window")
+                print("close-race: the close went through first")
+            else:
+                e.shot(d, "1-close-refused")
+                deadline = time.time() + 120
+                while not install_finished(e, before):
+                    if time.time() > deadline:
+                        raise Failure("the install did not finish")
+                    time.sleep(0.5)
+                try:
+                    d.js("window.wisp.window.close().catch(() => {}); return true")
+                except Failure:
+                    pass  # as above
+                deadline = time.time() + 20
+                while not d.window_gone() or installer_processes(e.installer):
+                    if time.time() > deadline:
+                        raise Failure("the program did not end after the install")
+                    time.sleep(0.2)
+                print("close-race: the Apply came first")
+        finally:
+            d.close()
+    finally:
+        e.cleanup()
+
+
+def scenario_log_before_the_window(opts):
+    # No display: the program ends before it has a window and logs why. With
+    # no usable temporary folder the log goes to the fallback folder, never
+    # into whatever folder the program was started from.
+    e = Env(opts, "no-display")
+    try:
+        env = {k: v for k, v in e.env.items() if k not in ("DISPLAY", "WAYLAND_DISPLAY")}
+        not_a_folder = os.path.join(e.work, "not-a-folder")
+        with open(not_a_folder, "w") as f:
+            f.write("a file where the temporary folder should be\n")
+        env["TMPDIR"] = not_a_folder
+        cwd = os.path.join(e.work, "started-from")
+        os.makedirs(cwd)
+        started = time.time()
+        run = subprocess.run([e.installer], env=env, cwd=cwd, timeout=60, capture_output=True)
+        check(run.returncode == 0, "exit status %d" % run.returncode)
+        check(not os.listdir(cwd), "the log went to the folder the program was started from: %s" % os.listdir(cwd))
+        log = os.path.join("/tmp", "Pello-Installer.log")
+        check(os.path.exists(log) and os.path.getmtime(log) >= started - 1, "no log in the fallback folder")
     finally:
         e.cleanup()
 
@@ -460,6 +563,8 @@ SCENARIOS = {
     "restore": scenario_restore,
     "wrong-build": scenario_wrong_build,
     "veto": scenario_double_click_and_close_veto,
+    "close-race": scenario_close_while_apply_is_sent,
+    "no-display": scenario_log_before_the_window,
     "release-link": scenario_release_link,
 }
 

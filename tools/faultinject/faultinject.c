@@ -31,6 +31,7 @@ static int g_ready;        // 1 once the environment has been read
 static const char* g_pattern;
 static int g_ops = kWrite | kRename | kLink | kUnlink | kMkdir;
 static long g_at;
+static long g_times = 1;
 static int g_kill;
 static int g_errno = EIO;
 static int g_log_fd = -1;
@@ -57,6 +58,8 @@ static void Init(void) {
   }
   const char* at = getenv("WISP_FAULT_AT");
   if (at) g_at = strtol(at, NULL, 10);
+  const char* times = getenv("WISP_FAULT_TIMES");
+  if (times && strtol(times, NULL, 10) > 0) g_times = strtol(times, NULL, 10);
   const char* action = getenv("WISP_FAULT_ACTION");
   g_kill = action && strcmp(action, "kill") == 0;
   const char* err = getenv("WISP_FAULT_ERRNO");
@@ -94,7 +97,7 @@ static int Intercept(int kind, const char* path, const char* path2) {
   snprintf(line, sizeof line, "%ld %s %s%s%s\n", n, KindName(kind), path ? path : "",
            path2 ? " " : "", path2 ? path2 : "");
   Log(line);
-  if (n != g_at) return 0;
+  if (g_at <= 0 || n < g_at || n - g_at >= g_times) return 0;
   snprintf(line, sizeof line, "fired %ld\n", n);
   Log(line);
   if (g_kill) {

@@ -212,6 +212,12 @@ function Get-Leftovers([string]$Folder) {
 # Runs the script exactly as the installer does, capturing both streams.
 function Invoke-Installer {
     param([string]$Payload, [string]$GameRoot, [switch]$Uninstall, [hashtable]$Environment = @{}, [string]$WorkingDirectory)
+    Wait-Installer (Start-Installer @PSBoundParameters)
+}
+
+# Starts the script as Invoke-Installer does, without waiting for it.
+function Start-Installer {
+    param([string]$Payload, [string]$GameRoot, [switch]$Uninstall, [hashtable]$Environment = @{}, [string]$WorkingDirectory)
     $psi = [Diagnostics.ProcessStartInfo]::new($script:Pwsh)
     foreach ($a in @('-NoLogo', '-NoProfile', '-NonInteractive', '-ExecutionPolicy', 'Bypass', '-File',
             (Join-Path $Payload 'gui-install.ps1'), '-GameRoot', $GameRoot)) { $psi.ArgumentList.Add($a) }
@@ -222,11 +228,14 @@ function Invoke-Installer {
     if ($WorkingDirectory) { $psi.WorkingDirectory = $WorkingDirectory }
     foreach ($k in $Environment.Keys) { $psi.Environment[$k] = $Environment[$k] }
     $p = [Diagnostics.Process]::Start($psi)
-    $outTask = $p.StandardOutput.ReadToEndAsync()
-    $errTask = $p.StandardError.ReadToEndAsync()
+    [pscustomobject]@{ Process = $p; Out = $p.StandardOutput.ReadToEndAsync(); Err = $p.StandardError.ReadToEndAsync() }
+}
+
+function Wait-Installer($Run) {
+    $p = $Run.Process
     if (-not $p.WaitForExit(120000)) { $p.Kill($true); throw 'install script did not finish in 120 s' }
     $p.WaitForExit()
-    [pscustomobject]@{ Exit = $p.ExitCode; Out = $outTask.Result; Err = $errTask.Result; Pid = $p.Id }
+    [pscustomobject]@{ Exit = $p.ExitCode; Out = $Run.Out.Result; Err = $Run.Err.Result; Pid = $p.Id }
 }
 
 # What the game folder must look like after each outcome.

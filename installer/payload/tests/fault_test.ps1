@@ -6,8 +6,12 @@
 #   -Mode kill: the process dies (SIGKILL) at the n-th operation. Nothing the
 #     player needs may be lost (assemblies whole, backups whole), and running
 #     the same command again must finish the job.
+#   -Mode retry: one operation meets a file held by another program (access
+#     denied, or a sharing violation) once or twice, as when antivirus opens a
+#     freshly written file; the install must still succeed. Held for good, it
+#     must fail with every game file as it was.
 # One line per injection point; exits non-zero when any fails.
-param([string]$Pwsh, [Parameter(Mandatory = $true)][string]$FaultLibrary, [ValidateSet('fail', 'kill')][string]$Mode = 'fail', [string]$Only)
+param([string]$Pwsh, [Parameter(Mandatory = $true)][string]$FaultLibrary, [ValidateSet('fail', 'kill', 'retry')][string]$Mode = 'fail', [string]$Only)
 
 Set-StrictMode -Version Latest
 $ErrorActionPreference = 'Stop'
@@ -94,6 +98,52 @@ function Assert-NothingLost([string]$Game) {
 
 $installed = 'Installed. Start Pello Rezozaze from Steam.'
 $restored = 'Original game files restored.'
+
+if ($Mode -eq 'retry') {
+    # Errno values: EACCES reaches the script as access denied, EAGAIN as the
+    # sharing violation .NET reports for a file locked by another process. A
+    # move watches links too: .NET tries a failed rename again as a link.
+    $denied = 13
+    $shared = 11
+    $retryCases = @(
+        @{ Name = 'copying an assembly to its backup'; Ops = 'write'; Path = '*/Managed/*.pellotmp'; Errno = $denied; Times = 2 }
+        @{ Name = 'moving the backup into place'; Ops = 'rename,link'; Path = '*/backup-26789631/Assembly-CSharp.dll'; Errno = $shared; Times = 2 }
+        @{ Name = 'reading an assembly'; Ops = 'read'; Path = '*/Managed/Unity.TextMeshPro.dll'; Errno = $shared; Times = 2 }
+        @{ Name = 'replacing an assembly'; Ops = 'rename'; Path = '*/Managed/Assembly-CSharp.dll'; Errno = $denied; Times = 2 }
+        @{ Name = 'placing the runtime'; Ops = 'rename,link'; Path = '*/Managed/PelloLocalization.dll'; Errno = $shared; Times = 2 }
+        @{ Name = 'replacing an assembly, held for good'; Ops = 'rename'; Path = '*/Managed/Unity.TextMeshPro.dll'; Errno = $denied; Times = 1000 }
+    )
+    $s = $scenarios[0]
+    foreach ($c in $retryCases) {
+        Invoke-Case "$Mode $($s.Name): $($c.Name), $($c.Times) time(s)" {
+            $game = Copy-Start $s 'run'
+            $before = Get-Snapshot $game
+            $log = Join-Path $work 'run.log'
+            if (Test-Path -LiteralPath $log) { Remove-Item -LiteralPath $log }
+            $environment = Get-Environment $game $log 1
+            $environment.WISP_FAULT_PATTERN = ([Management.Automation.WildcardPattern]::Escape($game) -replace '`', '\') + '/' + $c.Path
+            $environment.WISP_FAULT_OPS = $c.Ops
+            $environment.WISP_FAULT_ERRNO = "$($c.Errno)"
+            $environment.WISP_FAULT_TIMES = "$($c.Times)"
+            $environment.WISP_FAULT_ACTION = 'fail'
+            $r = Invoke-Installer $s.Payload $game -Environment $environment
+            $fired = @(Get-Content -LiteralPath $log | Where-Object { $_ -like 'fired *' }).Count
+            if ($c.Times -le 2) {
+                Assert-Equal $c.Times $fired "faults injected (stderr: $($r.Err.Trim()); log: $(Get-Content -Raw -LiteralPath $log))"
+                Assert-Succeeded $r $installed
+                Assert-Final $s $game
+            } else {
+                # Five tries, then the error stands and everything is undone.
+                Assert-Equal 5 $fired 'tries'
+                Assert-Equal 1 $r.Exit "exit status (stdout: $($r.Out.Trim()))"
+                Assert-True ($r.Err.Trim() -ne '') 'failed without an error text'
+                Assert-Unchanged $before $game
+            }
+        }
+    }
+    Remove-Item -LiteralPath $work -Recurse -Force
+    Complete-Cases
+}
 
 foreach ($s in $scenarios) {
     $message = $installed

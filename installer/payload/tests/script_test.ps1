@@ -195,6 +195,10 @@ Invoke-Case 'the game running from this folder is refused; a copy elsewhere is n
         $before = Get-Snapshot $c.Game
         Assert-Failed (Invoke-Installer $c.P1 $c.Game) 'Close Pello Rezozaze first.'
         Assert-Failed (Invoke-Installer $c.P1 $c.Game -Uninstall) 'Close Pello Rezozaze first.'
+        # The same folder reached through a symbolic link.
+        $link = Join-Path $c.Dir 'link to the game'
+        [void][IO.Directory]::CreateSymbolicLink($link, $c.Game)
+        Assert-Failed (Invoke-Installer $c.P1 $link) 'Close Pello Rezozaze first.'
         Assert-Unchanged $before $c.Game
     } finally {
         $game.Kill(); $game.WaitForExit()
@@ -240,6 +244,40 @@ $mutex.ReleaseMutex()
         [void]$p.WaitForExit(30000)
     }
     Assert-Succeeded (Invoke-Installer $c.P1 $c.Game) $installed
+}
+
+Invoke-Case 'two overlapping installers on one folder, one through a symbolic link: the second is refused' {
+    $c = New-CaseFolder
+    $link = Join-Path $c.Dir 'link to the game'
+    [void][IO.Directory]::CreateSymbolicLink($link, $c.Game)
+    # The first run stops, holding the lock, where it reads the asset list: a
+    # FIFO that gets its content only once the second run has been refused.
+    $assets = Join-Path $c.P1 'gui-files.json'
+    $content = [IO.File]::ReadAllBytes($assets)
+    [IO.File]::Delete($assets)
+    & mkfifo -- $assets
+    Assert-Equal 0 $LASTEXITCODE 'mkfifo'
+    $first = Start-Installer $c.P1 $c.Game
+    $fed = $false
+    try {
+        # The backup folder is made just before the asset list is read.
+        $backup = Join-Path $c.Game $backupDir
+        $deadline = [DateTime]::UtcNow.AddSeconds(60)
+        while (-not [IO.Directory]::Exists($backup)) {
+            if ($first.Process.HasExited) { throw "the first run ended early: $($first.Err.Result)" }
+            Assert-True ([DateTime]::UtcNow -lt $deadline) 'the first run did not reach the asset list'
+            Start-Sleep -Milliseconds 50
+        }
+        Assert-Failed (Invoke-Installer $c.P2 $link) 'Another patch installer is running.'
+        [IO.File]::WriteAllBytes($assets, $content)
+        $fed = $true
+        Assert-Succeeded (Wait-Installer $first) $installed
+        [IO.File]::Delete($assets)
+        [IO.File]::WriteAllBytes($assets, $content)  # a plain file again, for the check
+        Assert-Installed $c.Game $c.P1 1
+    } finally {
+        if (-not $fed) { $first.Process.Kill($true); $first.Process.WaitForExit() }
+    }
 }
 
 # The delta format, on the script's own Expand-Delta (taken from its syntax

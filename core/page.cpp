@@ -6,6 +6,7 @@
 
 #include "base/json.h"
 #include "core/args.h"
+#include "core/bridge/codec.h"
 #include "core/bridge/page_scripts.h"
 #include "core/frontend.h"
 #include "core/paths.h"
@@ -316,8 +317,19 @@ Result<FindResult> Page::FindInPageContext(const ContextPtr& ctx, const std::str
   auto parsed = json::Parse(value.Value());
   if (!parsed.ok()) return Errorf("wisp: finding in the page: {}", parsed.Err());
   if (parsed->is_object()) {
-    if (const auto* m = json::Member(*parsed, "matches"); m && m->is_number()) result.Matches = m->get<int64_t>();
-    if (const auto* a = json::Member(*parsed, "active"); a && a->is_number()) result.Active = a->get<int64_t>();
+    // The page's numbers are checked before they become integers: converting a
+    // double outside int64's range is undefined, and a page can answer 1e300.
+    for (auto [name, field] : {std::pair{"matches", &result.Matches}, std::pair{"active", &result.Active}}) {
+      const auto* v = json::Member(*parsed, name);
+      if (!v || !v->is_number()) continue;
+      if (v->is_number_unsigned() ? v->get<uint64_t>() <= uint64_t(INT64_MAX) : v->is_number_integer()) {
+        *field = v->get<int64_t>();
+      } else if (internal::FitsInteger<int64_t>(v->get<double>())) {
+        *field = static_cast<int64_t>(v->get<double>());
+      } else {
+        return Errorf("wisp: finding in the page: {} is not a count", v->dump());
+      }
+    }
   }
   return result;
 }

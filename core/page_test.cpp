@@ -104,6 +104,38 @@ TEST(PageEvalTest, APageThatNeverAnswersEndsEvalAndFind) {
   });
 }
 
+TEST(PageEvalTest, FindCountsFromThePageAreCheckedBeforeTheyBecomeIntegers) {
+  struct Case {
+    const char* v;  // what the page answers
+    bool ok;
+    int64_t matches, active;
+  };
+  const Case cases[] = {
+      {R"({"matches":3,"active":2})", true, 3, 2},
+      {R"({"matches":4.0,"active":-1})", true, 4, -1},
+      {R"({"matches":1e300,"active":1})", false, 0, 0},
+      {R"({"matches":18446744073709551615,"active":1})", false, 0, 0},
+      {R"({"matches":2.5,"active":1})", false, 0, 0},
+  };
+  WindowApp app;
+  app.RunReady([&] {
+    auto w = NewWindow({});
+    auto& native = *app.backend().windows[0];
+    for (const auto& c : cases) {
+      SCOPED_TRACE(c.v);
+      native.async_answer = [&](const std::string&) -> Result<std::string> {
+        return std::string(R"({"ok":true,"v":)") + c.v + "}";
+      };
+      auto r = w->Page()->FindInPage("x", {});
+      ASSERT_EQ(r.ok(), c.ok) << (r.ok() ? std::string() : r.Err().Text());
+      if (c.ok) {
+        EXPECT_EQ(r->Matches, c.matches);
+        EXPECT_EQ(r->Active, c.active);
+      }
+    }
+  });
+}
+
 struct Point2 {
   int64_t x = 0, y = 0;
 };

@@ -39,6 +39,10 @@ GtkBackend::~GtkBackend() {
     g_signal_handlers_disconnect_by_data(display, this);
   }
   if (context_) g_signal_handlers_disconnect_by_data(context_, this);
+  // A dispatch or readiness still pending would run against this freed object
+  // inside the next backend's loop.
+  while (g_source_remove_by_user_data(this)) {
+  }
   if (loop_) g_main_loop_unref(loop_);
 }
 

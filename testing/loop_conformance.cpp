@@ -194,6 +194,31 @@ void QuitInsideStepEndsRun(const BackendMaker& make) {
   EXPECT_EQ(probe.ready.load(), 1);
 }
 
+// A backend destroyed while its dispatch is still pending takes that dispatch
+// with it: nothing of it reaches a later backend's loop (tests, and an
+// application made again in one process, create several in turn).
+void PendingDispatchEndsWithItsBackend(const BackendMaker& make) {
+  Watchdog watchdog("PendingDispatchEndsWithItsBackend");
+  Probe first;
+  {
+    auto backend = Start(make, first);
+    backend->Signal();
+  }
+  Probe second;
+  auto backend = Start(make, second);
+  second.on_ready = [&] {
+    for (int i = 0; i < 3; ++i) {
+      backend->Wake();
+      backend->Step();
+    }
+    backend->Quit();
+  };
+  EXPECT_TRUE(backend->Run().ok());
+  // Nothing was signalled on the second backend either: a stale dispatch could
+  // reach it through an old pointer that its memory now answers to.
+  EXPECT_EQ(first.dispatches.load() + second.dispatches.load(), 0) << "a destroyed backend's dispatch ran";
+}
+
 class ConformanceTest : public ::testing::Test {
  public:
   ConformanceTest(void (*body)(const BackendMaker&), BackendMaker make) : body_(body), make_(std::move(make)) {}
@@ -218,6 +243,7 @@ bool RegisterLoopConformance(const std::string& suite, BackendMaker make) {
       {"StepBoundedAndCutShortByWake", StepBoundedAndCutShortByWake},
       {"WakeBeforeStepIsKept", WakeBeforeStepIsKept},
       {"QuitInsideStepEndsRun", QuitInsideStepEndsRun},
+      {"PendingDispatchEndsWithItsBackend", PendingDispatchEndsWithItsBackend},
   };
   for (const Case& c : kCases) {
     ::testing::RegisterTest(suite.c_str(), c.name, nullptr, nullptr, __FILE__, __LINE__,

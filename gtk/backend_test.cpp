@@ -12,6 +12,7 @@
 #include <thread>
 #include <vector>
 
+#include "gtk/backend_fixture.h"
 #include "gtk/gtk_backend.h"
 #include "gtk/services.h"
 #include "platform/base_window.h"
@@ -100,14 +101,9 @@ class Recorder final : public platform::BaseWindowHandler {
   void Closed() override { ++closed; }
 };
 
-class GtkWindowTest : public ::testing::Test {
+class GtkWindowTest : public BackendFixture {
  protected:
-  void SetUp() override {
-    backend_ = NewBackend();
-    auto status = backend_->Init(&app_handler_, platform::AppOptions{"wisp-gtk-test", "regular", "", false});
-    ASSERT_TRUE(status.ok()) << status.Err().Text();
-    recorder_ = std::make_shared<Recorder>();
-  }
+  platform::AppHandler& AppHandler() override { return app_handler_; }
 
   std::shared_ptr<platform::Window> Open(std::vector<platform::UserScript> scripts = {}) {
     platform::WindowOptions options;
@@ -124,20 +120,8 @@ class GtkWindowTest : public ::testing::Test {
     return window.ok() ? window.Value() : nullptr;
   }
 
-  // Steps the loop until `done` holds; fails the test after a generous bound
-  // (a guard against hangs, not a measure of speed).
-  bool StepUntil(const std::function<bool()>& done) {
-    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-    while (!done()) {
-      if (std::chrono::steady_clock::now() > deadline) return false;
-      backend_->Step();
-    }
-    return true;
-  }
-
   NullAppHandler app_handler_;
-  std::unique_ptr<platform::Backend> backend_;
-  std::shared_ptr<Recorder> recorder_;
+  std::shared_ptr<Recorder> recorder_ = std::make_shared<Recorder>();
 };
 
 constexpr char kPost[] = "window.webkit.messageHandlers.wisp.postMessage";

@@ -22,6 +22,7 @@
 #include <webkit2/webkit2.h>
 
 #include "base/random.h"
+#include "gtk/backend_fixture.h"
 #include "gtk/gtk_backend.h"
 #include "platform/base_window.h"
 #include "testing/null_handler.h"
@@ -90,13 +91,9 @@ class Host final : public platform::BaseWindowHandler {
   }
 };
 
-class GtkRecordsTest : public ::testing::Test {
+class GtkRecordsTest : public BackendFixture {
  protected:
-  void SetUp() override {
-    backend_ = NewBackend();
-    auto status = backend_->Init(&app_handler_, platform::AppOptions{"wisp-gtk-test", "regular", "", false});
-    ASSERT_TRUE(status.ok()) << status.Err().Text();
-  }
+  platform::AppHandler& AppHandler() override { return app_handler_; }
 
   std::shared_ptr<platform::Window> Open(std::shared_ptr<Host> host) {
     platform::WindowOptions options;
@@ -110,19 +107,7 @@ class GtkRecordsTest : public ::testing::Test {
     return window.ok() ? window.Value() : nullptr;
   }
 
-  // Steps the loop until `done` holds; false after a generous bound (a guard
-  // against hangs, not a measure of speed).
-  bool StepUntil(const std::function<bool()>& done) {
-    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-    while (!done()) {
-      if (std::chrono::steady_clock::now() > deadline) return false;
-      backend_->Step();
-    }
-    return true;
-  }
-
   wisp::testing::NullHandler app_handler_;
-  std::unique_ptr<platform::Backend> backend_;
 };
 
 constexpr char kPost[] = "window.webkit.messageHandlers.wisp.postMessage";

@@ -184,7 +184,7 @@ Error RenameError(const std::string& from, const std::string& to, const std::err
 }  // namespace
 
 Status RenameOver(const std::string& from, const std::string& to) {
-  std::error_code ec = RenameCode(from, to);
+  std::error_code ec = RetryInUse([&] { return RenameCode(from, to); });
   if (ec) return RenameError(from, to, ec);
   return {};
 }

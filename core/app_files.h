@@ -38,7 +38,8 @@ std::error_code RetryInUse(const std::function<std::error_code()>& op, const Sle
 // it seems in progress: a file "." + base name + "." … ".tmp" in the same folder.
 Result<std::string> ReadAppFile(const std::string& path, const Sleeper& sleep = RealSleep);
 
-// Renames `from` over `to`; within one folder through that folder alone.
+// Renames `from` over `to` under RetryInUse; within one folder through that
+// folder alone.
 Status RenameOver(const std::string& from, const std::string& to);
 
 // Writes `bytes` to `path` + ".tmp" (mode `mode` where the platform has modes, the

@@ -4,6 +4,9 @@
 #include <filesystem>
 #include <fstream>
 
+#include "base/random.h"
+#include "core/app_files.h"
+#include "core/paths.h"
 #include "core/scheme_serve.h"
 
 namespace wisp {
@@ -71,7 +74,18 @@ class DownloadWriter final : public ResponseWriter {
     if (hooks_.started) ui_.run_and_wait([&] { path = hooks_.started(url_, name); });
     if (path.empty()) return;
     path_ = path;
-    file_.open(std::filesystem::u8path(path), std::ios::binary | std::ios::out | std::ios::trunc);
+    // The bytes go to a hidden sibling that replaces the destination only once
+    // the body is whole: a download that breaks off never costs the user the
+    // file it would have replaced.
+    auto suffix = RandomBase32(12);
+    if (!suffix.ok()) {
+      err_ = suffix.Err();
+      path_.clear();
+      return;
+    }
+    auto dest = PathOf(path);
+    temp_ = TextOf(dest.parent_path() / PathOf("." + TextOf(dest.filename()) + "." + *suffix + ".part"));
+    file_.open(PathOf(temp_), std::ios::binary | std::ios::out | std::ios::trunc);
     if (!file_) {
       err_ = Errorf("wisp: cannot create {}", path);
       path_.clear();
@@ -97,9 +111,12 @@ class DownloadWriter final : public ResponseWriter {
     if (file_.is_open()) {
       file_.close();
       if (!file_ && !err_) err_ = Errorf("wisp: cannot close {}", path_);
+      if (!err_) {
+        if (auto moved = RenameOver(temp_, path_); !moved.ok()) err_ = moved.Err();
+      }
       if (err_) {
         std::error_code ec;
-        std::filesystem::remove(std::filesystem::u8path(path_), ec);
+        std::filesystem::remove(PathOf(temp_), ec);
       }
       ui_.post([finished, url = url_, path = path_, err = err_] {
         if (finished) finished(url, path, err);
@@ -120,6 +137,7 @@ class DownloadWriter final : public ResponseWriter {
   wisp::Header header_;
   bool wrote_ = false;
   std::string path_;
+  std::string temp_;  // where the body is written until it is whole
   std::ofstream file_;
   std::optional<Error> err_;
 };

@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <fstream>
 #include <future>
+#include <iterator>
 #include <stdexcept>
 #include <thread>
 
@@ -298,9 +299,15 @@ TEST(Frontend, ResolveURL) {
 TEST(Download, Table) {
   namespace fs = std::filesystem;
   fs::path dir = fs::temp_directory_path() / "wisp-pages-download";
+  fs::remove_all(dir);
   fs::create_directories(dir);
   ProtocolModule::Get().Handle("dltest", [](ResponseWriter& w, const HttpRequest& r) {
     if (r.url.path == "/missing") return HttpError(w, "404 page not found", 404);
+    if (r.url.path == "/broken") {
+      HeaderSet(w.Header(), "Content-Disposition", "attachment; filename=\"kept.bin\"");
+      (void)w.Write("new ");
+      throw std::runtime_error("the source went away");
+    }
     if (r.url.path == "/moved") {
       HeaderSet(w.Header(), "Location", "/file.bin");
       return w.WriteHeader(302);
@@ -329,10 +336,23 @@ TEST(Download, Table) {
     q.RunAll();
     return out;
   };
+  auto read = [](const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+  };
+  std::ofstream(dir / "report.bin") << "old";
   auto ok = download("dltest://localhost/file", false);
   EXPECT_EQ(ok.asked_name, "report.bin");
   EXPECT_EQ(ok.err, "");
-  EXPECT_TRUE(fs::exists(ok.path));
+  EXPECT_EQ(read(ok.path), "payload");
+
+  // A body that breaks off leaves the file it would have replaced as it was,
+  // and nothing of its own behind.
+  std::ofstream(dir / "kept.bin") << "old";
+  auto broken = download("dltest://localhost/broken", false);
+  EXPECT_EQ(broken.err, "wisp: downloading dltest://localhost/broken: panic: the source went away");
+  EXPECT_EQ(read(dir / "kept.bin"), "old");
+  EXPECT_EQ(std::distance(fs::directory_iterator(dir), fs::directory_iterator()), 2);
 
   auto missing = download("dltest://localhost/missing", false);
   EXPECT_EQ(missing.err, "wisp: downloading dltest://localhost/missing: 404 Not Found");

@@ -215,10 +215,10 @@ class Window : public std::enable_shared_from_this<Window> {
   // native title bar (frameless, or a hidden title-bar style).
   bool HidesNativeTitleBar() const { return frameless_ || hidden_title_bar_; }
   void SendTitleBarTo(Bridge& bridge, bool hold);
-  // The theme preferences changed: new documents get the new preferences
-  // script and the current page the "wisp:preferences" event, unless the
-  // script's text is the one the page already has.
-  void SendPreferencesNow();
+  // The theme preferences changed to `prefs` (read once for every window):
+  // new documents get the new preferences script and the current page the
+  // "wisp:preferences" event, unless the page has these preferences already.
+  void SendPreferencesNow(const std::shared_ptr<const Preferences>& prefs);
   // Sizes the window to a measurement of its page (fit to content); RefitNow
   // uses the last measurement, when one has arrived.
   void FitNow(const FitMeasure& measure);

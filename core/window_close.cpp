@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "core/bridge/service.h"
+#include "core/page_settings.h"
 #include "core/window_internal.h"
 
 namespace wisp {
@@ -189,12 +190,13 @@ void WindowRegistry::DestroyAll() {
 
 void WindowRegistry::ThemeChanged() {
   bool dark = App().Backend().Theme().IsDark();
+  auto prefs = std::make_shared<const Preferences>(CurrentPagePreferences());
   for (auto& w : List()) {
     if (!w->native_) continue;
     if (w->background_ && !w->transparent_) w->native_->SetBackgroundColor(w->background_->For(dark));
     if (w->vibrancy_tint_) w->native_->SetVibrancyTint(w->vibrancy_tint_->For(dark));
+    w->SendPreferencesNow(prefs);
   }
-  for (auto& w : List()) w->SendPreferencesNow();
 }
 
 }  // namespace wisp

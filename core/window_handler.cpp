@@ -41,10 +41,9 @@ void Window::SendTitleBarTo(Bridge& bridge, bool hold) {
                    hold);
 }
 
-void Window::SendPreferencesNow() {
+void Window::SendPreferencesNow(const std::shared_ptr<const Preferences>& prefs) {
   if (!native_ || content_) return;
-  auto prefs = std::make_shared<const Preferences>(CurrentPagePreferences());
-  if (preferences_ && PreferencesScript(*preferences_) == PreferencesScript(*prefs)) return;
+  if (preferences_ && *preferences_ == *prefs) return;
   preferences_ = prefs;
   native_->SetUserScripts(PageUserScripts());
   if (bridge_) bridge_->SendEvent("wisp:preferences", PreferencesJSON(*prefs));

@@ -55,6 +55,8 @@ struct Preferences {
   bool reduceTransparency = false;
   bool highContrast = false;
   double textScale = 1;
+
+  bool operator==(const Preferences&) const = default;
 };
 std::string PreferencesJSON(const Preferences& prefs);
 std::string PreferencesScript(const Preferences& prefs);

@@ -12,10 +12,10 @@
 #include <vector>
 
 #include "base/random.h"
-#include "core/app.h"
-#include "core/paths.h"
-#include "core/scheme_serve.h"
-#include "core/window.h"
+#include "core/app/app.h"
+#include "core/app/paths.h"
+#include "core/scheme/scheme_serve.h"
+#include "core/window/window.h"
 #include "gtk/gtk_backend.h"
 #include "testing/remove_tree.h"
 #include "testing/watchdog.h"

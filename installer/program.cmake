@@ -12,11 +12,8 @@
 set(WISP_FONT_KUAILE "" CACHE FILEPATH "ZCOOLKuaiLe-Regular.ttf to embed; empty takes the stand-in")
 set(WISP_FONT_HUNINN "" CACHE FILEPATH "jf-openhuninn-2.1.ttf to embed; empty takes the stand-in")
 
-if(WISP_WINDOWS AND NOT EXISTS ${PROJECT_SOURCE_DIR}/windows/CMakeLists.txt)
-  return()  # no Windows backend yet
-endif()
-if(NOT EXISTS ${PROJECT_SOURCE_DIR}/core/window.h)
-  return()  # the framework's windows are not there yet
+if(WISP_WINDOWS)
+  return()  # the Windows backend is not part of the build yet
 endif()
 
 set(wisp_web_src ${CMAKE_CURRENT_SOURCE_DIR}/web)
@@ -76,11 +73,11 @@ wisp_unicode_entry(pello_installer)
 # The backend library is made by a folder listed after this one; CMake resolves
 # the name when it generates.
 target_link_libraries(pello_installer PRIVATE wisp_installer wisp_installer_frontend wisp_installer_payload
-                      wisp_core wisp_bridge ${wisp_installer_backend})
+                      wisp_core ${wisp_installer_backend})
 if(WISP_WINDOWS)
   target_link_options(pello_installer PRIVATE -mwindows)
 endif()
 
 if(NOT WISP_WINDOWS)
-  include(${PROJECT_SOURCE_DIR}/tests/e2e/e2e.cmake OPTIONAL)
+  include(${PROJECT_SOURCE_DIR}/tests/e2e/e2e.cmake)
 endif()

@@ -30,7 +30,7 @@ run_ctest linux
 step "sanitize (ASan + UBSan): build and test"
 cmake --preset sanitize >/dev/null
 # The unit tests only: the end-to-end, page and script runs gain nothing from it.
-unit_tests=(base_test platform_test testing_test core_test core_window_test core_windows_test
+unit_tests=(base_test platform_test testing_test core_app_test core_window_test core_scheme_test
             schemehost_test schemestream_test bridge_test zip_test installer_test payload_builder_test)
 cmake --build build/sanitize -j "$jobs" --target "${unit_tests[@]}" process_test_helper
 ASAN_OPTIONS=detect_leaks=1 run_ctest sanitize -R "^($(IFS='|'; echo "${unit_tests[*]}"))\$"
@@ -38,7 +38,7 @@ ASAN_OPTIONS=detect_leaks=1 run_ctest sanitize -R "^($(IFS='|'; echo "${unit_tes
 step "tsan: build and test the core"
 cmake --preset tsan >/dev/null
 # Only the programs whose tests run here: the threads live in base, the core and the bridge.
-tsan_tests=(base_test core_test core_window_test core_windows_test bridge_test testing_test)
+tsan_tests=(base_test core_app_test core_window_test core_scheme_test bridge_test testing_test)
 cmake --build build/tsan -j "$jobs" --target "${tsan_tests[@]}"
 TSAN_OPTIONS=halt_on_error=1 run_ctest tsan -R "^($(IFS='|'; echo "${tsan_tests[*]}"))\$"
 

@@ -14,8 +14,8 @@
 #include <string>
 
 #include "base/random.h"
-#include "core/app.h"
-#include "core/paths.h"
+#include "core/app/app.h"
+#include "core/app/paths.h"
 #include "testing/fake_backend.h"
 #include "testing/remove_tree.h"
 

@@ -8,7 +8,7 @@
 #include <thread>
 #include <vector>
 
-#include "core/main_loop.h"
+#include "core/app/main_loop.h"
 #include "testing/null_handler.h"
 #include "testing/watchdog.h"
 

@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <vector>
 
-#include "core/paths.h"
+#include "core/app/paths.h"
 
 namespace fs = std::filesystem;
 

@@ -5,8 +5,8 @@
 #include <fstream>
 
 #include "base/random.h"
-#include "core/crash_log.h"
-#include "core/paths.h"
+#include "core/app/crash_log.h"
+#include "core/app/paths.h"
 #include "testing/watchdog.h"
 
 namespace fs = std::filesystem;

@@ -23,10 +23,10 @@
 #include <thread>
 #include <vector>
 
-#include "core/app.h"
+#include "core/app/app.h"
 #include "core/bridge/bridge.h"
 #include "core/bridge/service.h"
-#include "core/window.h"
+#include "core/window/window.h"
 #include "gtk/gtk_backend.h"
 
 namespace {

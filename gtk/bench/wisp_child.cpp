@@ -15,10 +15,10 @@
 #include <nlohmann/json.hpp>
 
 #include "base/file_tree.h"
-#include "core/app.h"
+#include "core/app/app.h"
 #include "core/bridge/service.h"
-#include "core/frontend.h"
-#include "core/window.h"
+#include "core/scheme/frontend.h"
+#include "core/window/window.h"
 #include "gtk/bench/bench_site.h"
 #include "gtk/gtk_backend.h"
 

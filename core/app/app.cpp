@@ -1,0 +1,566 @@
+#include "core/app/app.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+
+#include "core/app/app_files.h"
+#include "core/app/app_handler.h"
+#include "core/app/args.h"
+#include "core/app/crash_log.h"
+#include "core/app/dev_mode.h"
+#include "core/app/leftovers.h"
+#include "core/app/paths.h"
+#include "core/app/relaunch.h"
+#include "platform/extensions.h"
+
+namespace fs = std::filesystem;
+
+namespace wisp {
+namespace {
+
+std::mutex& FactoryLock() {
+  static auto* mu = new std::mutex;
+  return *mu;
+}
+
+BackendFactory& GlobalFactory() {
+  static auto* factory = new BackendFactory;
+  return *factory;
+}
+
+std::atomic<Application*> g_current{nullptr};
+
+void ExitProcess0(int status) {
+  std::fflush(nullptr);
+  std::_Exit(status);
+}
+
+std::string Lower(std::string text) {
+  std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return std::tolower(c); });
+  return text;
+}
+
+// The scheme of `arg` when it looks like a URL: at least two characters, a letter
+// first, then letters, digits, "+", "-" or "." up to the colon.
+std::string SchemeOf(const std::string& arg) {
+  size_t colon = arg.find(':');
+  if (colon == std::string::npos || colon < 2) return {};
+  if (!std::isalpha(static_cast<unsigned char>(arg[0]))) return {};
+  for (size_t i = 1; i < colon; ++i) {
+    unsigned char c = static_cast<unsigned char>(arg[i]);
+    if (!std::isalnum(c) && c != '+' && c != '-' && c != '.') return {};
+  }
+  return arg.substr(0, colon);
+}
+
+int HexValue(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  return -1;
+}
+
+// The local path of a "file" URL ("file:///C:/x" is "C:/x" on Windows).
+std::string PathOfFileURL(const std::string& url) {
+  std::string rest = url.substr(5);
+  if (rest.rfind("//", 0) == 0) {
+    size_t slash = rest.find('/', 2);
+    rest = slash == std::string::npos ? std::string() : rest.substr(slash);
+  }
+  std::string path;
+  for (size_t i = 0; i < rest.size(); ++i) {
+    if (rest[i] == '%' && i + 2 < rest.size() && HexValue(rest[i + 1]) >= 0 && HexValue(rest[i + 2]) >= 0) {
+      path += static_cast<char>(HexValue(rest[i + 1]) * 16 + HexValue(rest[i + 2]));
+      i += 2;
+    } else {
+      path += rest[i];
+    }
+  }
+#if defined(_WIN32)
+  if (path.size() >= 3 && path[0] == '/' && path[2] == ':') path.erase(0, 1);
+#endif
+  return path;
+}
+
+}  // namespace
+
+void SetBackendFactory(BackendFactory factory) {
+  std::lock_guard lock(FactoryLock());
+  GlobalFactory() = std::move(factory);
+}
+
+Application& App() {
+  if (Application* app = g_current.load(std::memory_order_acquire)) return *app;
+  // Created on first use and never destroyed, so worker threads never race
+  // static destruction.
+  static Application* process_app = new Application([]() -> std::unique_ptr<platform::Backend> {
+    BackendFactory factory;
+    {
+      std::lock_guard lock(FactoryLock());
+      factory = GlobalFactory();
+    }
+    if (!factory) return nullptr;
+    return factory();
+  });
+  return *process_app;
+}
+
+void SetAppForTesting(Application* app) { g_current.store(app, std::memory_order_release); }
+
+Application::Application(BackendFactory factory)
+    : factory_(std::move(factory)), handler_(std::make_unique<AppHandlerImpl>(this)), exit_(ExitProcess0) {
+  args_ = ProcessArgs();
+  opened_at_login_ = StripLoginMarker(args_);
+  start_dir_ = WorkingFolder();
+  background_ = DevStartsInBackground();
+}
+
+Application::~Application() {
+  StopForceStopTimer();
+  if (cleanup_.joinable()) cleanup_.join();
+}
+
+platform::Backend& Application::Backend() {
+  if (platform::Backend* backend = loop_.Backend()) return *backend;
+  std::lock_guard lock(backend_mu_);
+  if (!backend_) {
+    backend_ = factory_ ? factory_() : nullptr;
+    if (!backend_) Fatal("wisp: no backend: call SetBackendFactory in main before using App()");
+    loop_.SetBackend(backend_.get());
+  }
+  return *backend_;
+}
+
+platform::AppHandler& Application::Handler() { return *handler_; }
+
+Status Application::Run() {
+  if (std::string target = GetEnv("WISP_GENERATE"); !target.empty()) {
+    if (!hooks_.generate_declarations)
+      return Error("wisp: WISP_GENERATE is set but this program has no declaration generator");
+    return hooks_.generate_declarations(target);
+  }
+  DevState dev = TakeDevMarker();
+  if (!Backend().IsMainThread()) return Error("wisp: App.Run must be called from the main thread");
+  {
+    std::lock_guard lock(mu_);
+    if (running_) return Error("wisp: App.Run called twice");
+    running_ = true;
+  }
+
+  std::string exe = ExecutablePath();
+  if (crash_log_ && !dev.marker && !InDevBuildFolder(exe)) {
+    if (auto logs = Path("logs"); logs.ok()) LogCrashes(TextOf(PathOf(*logs) / "crash.log"));
+  }
+  cleanup_ = std::thread([exe] { CleanUpdateLeftovers(exe); });
+
+  // The windows of the core and the backend decide the same way.
+  bool background = DevStartsInBackground();
+  background_ = background;
+  platform::AppOptions options{Name(), ActivationPolicy(), {}, background};
+  {
+    std::lock_guard lock(mu_);
+    options.DMABUFRenderer = dmabuf_;
+  }
+  if (Status status = Backend().Init(handler_.get(), options); !status.ok()) {
+    ReleaseReadyWaiters(status.Err());
+    return status;
+  }
+
+  initialized_ = true;
+  loop_.EnableSignals();
+  if (hooks_.apply_theme_source) hooks_.apply_theme_source();
+  if (hooks_.start_locale_tracking) hooks_.start_locale_tracking();
+  if (hooks_.dock_menu_snapshot) {
+    if (auto dock = hooks_.dock_menu_snapshot()) Backend().App().SetDockMenu(dock);
+  }
+
+  // Tasks posted before Run are drained as soon as the native loop runs.
+  Backend().Signal();
+  Status status = Backend().Run();
+  if (!status.ok()) ReleaseReadyWaiters(status.Err());
+  Finish();
+  return status;
+}
+
+void Application::ReleaseReadyWaiters(std::optional<Error> failure) {
+  {
+    std::lock_guard lock(mu_);
+    if (ready_ || ready_failure_) return;
+    ready_failure_ = failure ? Errorf("wisp: the application ended before it was ready: {}", *failure)
+                             : Error("wisp: the application ended before it was ready");
+    when_ready_.clear();
+  }
+  ready_cv_.notify_all();
+}
+
+void Application::WhenReady(Task action) {
+  {
+    std::lock_guard lock(mu_);
+    if (!ready_) {
+      when_ready_.push_back(std::move(action));
+      return;
+    }
+  }
+  loop_.Post(std::move(action));
+}
+
+bool Application::IsReady() const {
+  std::lock_guard lock(mu_);
+  return ready_;
+}
+
+Status Application::WaitReady() {
+  std::unique_lock lock(mu_);
+  if (ready_) return {};
+  if (ready_failure_) return *ready_failure_;
+  // The UI thread would wait for itself.
+  if (loop_.IsMainThread()) return Error("wisp: the application is not ready yet");
+  ready_cv_.wait(lock, [&] { return ready_ || ready_failure_.has_value(); });
+  if (ready_) return {};
+  return *ready_failure_;
+}
+
+void Application::Quit() {
+  loop_.Post([this] { QuitTask(); });
+}
+
+std::string Application::Name() {
+  {
+    std::lock_guard lock(mu_);
+    if (!name_.empty()) return name_;
+  }
+  // Asked once; later calls reuse the first answer.
+  {
+    std::lock_guard lock(package_mu_);
+    if (!package_asked_) {
+      package_ = Backend().App().Package();
+      package_asked_ = true;
+    }
+    if (package_ && !package_->Name.empty()) return package_->Name;
+  }
+  return NameFromExecutable(ExecutablePath());
+}
+
+void Application::SetName(std::string name) {
+  std::lock_guard lock(mu_);
+  name_ = std::move(name);
+}
+
+std::string Application::Version() const {
+  std::lock_guard lock(mu_);
+  return version_;
+}
+
+void Application::SetVersion(std::string version) {
+  std::lock_guard lock(mu_);
+  version_ = std::move(version);
+}
+
+std::string Application::ActivationPolicy() const {
+  std::lock_guard lock(mu_);
+  return policy_.empty() ? "regular" : policy_;
+}
+
+void Application::SetActivationPolicy(std::string policy) {
+  std::lock_guard lock(mu_);
+  policy_ = std::move(policy);
+}
+
+void Application::SetDMABUFRenderer(std::string renderer) {
+  std::lock_guard lock(mu_);
+  dmabuf_ = std::move(renderer);
+}
+
+std::shared_ptr<wisp::Menu> Application::Menu() const {
+  std::lock_guard lock(mu_);
+  return menu_;
+}
+
+void Application::SetMenu(std::shared_ptr<wisp::Menu> menu) {
+  std::lock_guard lock(mu_);
+  menu_ = std::move(menu);
+  menu_set_ = true;
+}
+
+Result<std::string> Application::Path(const std::string& name) {
+  {
+    std::lock_guard lock(mu_);
+    if (auto it = paths_.find(name); it != paths_.end()) return it->second;
+  }
+  return DefaultPath(name, Name(), CurrentPathBases());
+}
+
+void Application::SetPath(const std::string& name, std::string path) {
+  std::lock_guard lock(mu_);
+  paths_[name] = std::move(path);
+}
+
+void Application::Relaunch(std::vector<std::string> args) {
+  std::lock_guard lock(mu_);
+  relaunch_ = true;
+  relaunch_args_ = std::move(args);
+}
+
+void Application::SetURLSchemes(std::vector<std::string> schemes) {
+  std::lock_guard lock(mu_);
+  schemes_ = std::move(schemes);
+}
+
+void Application::SetDocumentExtensions(std::vector<std::string> extensions) {
+  std::lock_guard lock(mu_);
+  extensions_.clear();
+  for (auto& e : extensions) {
+    std::string ext = Lower(e);
+    if (!ext.empty() && ext[0] == '.') ext.erase(0, 1);
+    extensions_.push_back(ext);
+  }
+}
+
+void Application::SetStateSaver(std::function<std::optional<std::string>()> saver) {
+  std::lock_guard lock(mu_);
+  save_state_ = std::move(saver);
+}
+
+void Application::SetWindowRegistry(WindowRegistrySeam* registry) { windows_ = registry; }
+
+void Application::SetForceStopDelay(std::chrono::milliseconds delay) { force_stop_delay_ = delay; }
+
+void Application::SetExitForTesting(std::function<void(int)> exit) { exit_ = std::move(exit); }
+
+Remover Application::OnReady(std::function<void()> fn) { return on_ready_.Add(std::move(fn)); }
+Remover Application::OnWindowAllClosed(std::function<void()> fn) { return on_window_all_closed_.Add(std::move(fn)); }
+Remover Application::OnBeforeQuit(std::function<void(QuitEvent&)> fn) { return on_before_quit_.Add(std::move(fn)); }
+Remover Application::OnWillQuit(std::function<void(QuitEvent&)> fn) { return on_will_quit_.Add(std::move(fn)); }
+Remover Application::OnQuitCanceled(std::function<void()> fn) { return on_quit_canceled_.Add(std::move(fn)); }
+Remover Application::OnQuit(std::function<void()> fn) { return on_quit_.Add(std::move(fn)); }
+Remover Application::OnMemoryWarning(std::function<void()> fn) { return on_memory_warning_.Add(std::move(fn)); }
+Remover Application::OnActivate(std::function<void(bool)> fn) { return on_activate_.Add(std::move(fn)); }
+Remover Application::OnDidBecomeActive(std::function<void()> fn) { return on_did_become_active_.Add(std::move(fn)); }
+Remover Application::OnDidResignActive(std::function<void()> fn) { return on_did_resign_active_.Add(std::move(fn)); }
+Remover Application::OnOpenURL(std::function<void(const std::string&)> fn) { return on_open_url_.Add(std::move(fn)); }
+Remover Application::OnOpenFile(std::function<void(const std::string&)> fn) { return on_open_file_.Add(std::move(fn)); }
+Remover Application::OnWindowCreated(std::function<void(const std::shared_ptr<Window>&)> fn) {
+  return on_window_created_.Add(std::move(fn));
+}
+Remover Application::OnNotificationClick(std::function<void(const std::string&)> fn) {
+  return on_notification_click_.Add(std::move(fn));
+}
+
+void Application::FireWindowCreated(const std::shared_ptr<Window>& window) { on_window_created_.Fire(window); }
+
+void Application::BecomeReady() {
+  bool menu_set;
+  {
+    std::lock_guard lock(mu_);
+    menu_set = menu_set_;
+  }
+  std::shared_ptr<wisp::Menu> default_menu;
+  if (!menu_set && hooks_.default_menu) default_menu = hooks_.default_menu();
+
+  std::vector<Task> actions;
+  std::shared_ptr<wisp::Menu> menu;
+  {
+    std::lock_guard lock(mu_);
+    ready_ = true;
+    actions.swap(when_ready_);
+    if (!menu_set_) menu_ = default_menu;
+    menu = menu_;
+  }
+  ready_cv_.notify_all();
+
+  if (hooks_.menu_snapshot) Backend().SetApplicationMenu(hooks_.menu_snapshot(menu));
+  on_ready_.Fire();
+  for (auto& action : actions) action();
+  loop_.Post([this] { DeliverLaunchArgs(); });
+}
+
+void Application::DeliverLaunchArgs() {
+  std::vector<std::string> schemes, extensions;
+  {
+    std::lock_guard lock(mu_);
+    schemes = schemes_;
+    extensions = extensions_;
+  }
+  if (schemes.empty() && extensions.empty() && !hooks_.scheme_registered) return;
+  for (size_t i = 1; i < args_.size(); ++i) {
+    const std::string& arg = args_[i];
+    std::string scheme = Lower(SchemeOf(arg));
+    bool declared = std::any_of(schemes.begin(), schemes.end(), [&](const std::string& s) { return Lower(s) == scheme; });
+    if (!scheme.empty() && (declared || (hooks_.scheme_registered && hooks_.scheme_registered(scheme)))) {
+      on_open_url_.Fire(arg);
+      continue;
+    }
+    if (extensions.empty()) continue;
+    std::string path = scheme == "file" ? PathOfFileURL(arg) : arg;
+    fs::path p = PathOf(path);
+    if (p.is_relative()) p = PathOf(start_dir_) / p;
+    std::error_code ec;
+    if (!fs::is_regular_file(p, ec)) continue;
+    std::string ext = Lower(TextOf(p.extension()));
+    if (!ext.empty() && ext[0] == '.') ext.erase(0, 1);
+    if (std::find(extensions.begin(), extensions.end(), ext) != extensions.end()) on_open_file_.Fire(TextOf(p));
+  }
+}
+
+void Application::QuitTask() {
+  if (stopping_) {
+    Backend().Quit();
+    return;
+  }
+  if (PrepareQuit()) StopLoop();
+}
+
+bool Application::PrepareQuit() {
+  if (quitting_) return false;
+  QuitEvent before;
+  on_before_quit_.Fire(before);
+  if (before.DefaultPrevented()) {
+    on_quit_canceled_.Fire();
+    return false;
+  }
+  quitting_ = true;
+  if (windows_ && !windows_->CloseAllAsking()) {
+    quitting_ = false;
+    on_quit_canceled_.Fire();
+    return false;
+  }
+  QuitEvent will;
+  on_will_quit_.Fire(will);
+  if (will.DefaultPrevented()) {
+    quitting_ = false;
+    on_quit_canceled_.Fire();
+    return false;
+  }
+  if (hooks_.clipboard_flush) hooks_.clipboard_flush();
+  loop_.MarkLoopStopped();
+  return true;
+}
+
+void Application::StopLoop() {
+  LoopStopping();
+  Backend().Quit();
+}
+
+void Application::LoopStopping() {
+  stopping_ = true;
+  if (force_stop_delay_.count() > 0) StartForceStopTimer();
+}
+
+void Application::StartForceStopTimer() {
+  std::lock_guard lock(timer_mu_);
+  if (timer_.joinable() || timer_cancel_) return;
+  timer_ = std::thread([this, delay = force_stop_delay_] {
+    std::unique_lock lock(timer_mu_);
+    if (timer_cv_.wait_for(lock, delay, [&] { return timer_cancel_; })) return;
+    lock.unlock();
+    loop_.Post([this] { ForceStop(); });
+  });
+}
+
+void Application::StopForceStopTimer() {
+  std::thread timer;
+  {
+    std::lock_guard lock(timer_mu_);
+    timer_cancel_ = true;
+    timer.swap(timer_);
+  }
+  timer_cv_.notify_all();
+  if (timer.joinable()) timer.join();
+}
+
+void Application::ForceStop() {
+  if (ended_) return;
+  Finish();
+  exit_(0);
+}
+
+void Application::Finish() {
+  if (finished_) return;
+  finished_ = true;
+  {
+    ended_ = true;
+    loop_.MarkLoopStopped();
+    if (hooks_.stop_file_watches) hooks_.stop_file_watches();
+    if (hooks_.clipboard_mark_closed) hooks_.clipboard_mark_closed();
+    if (initialized_) Backend().Clipboard().Close();
+    if (windows_) windows_->SaveStates();
+    on_quit_.Fire();
+    if (initialized_) {
+      if (auto* exiting = dynamic_cast<platform::ExitBackend*>(&Backend())) exiting->Exiting();
+    }
+    bool relaunch;
+    std::vector<std::string> relaunch_args;
+    {
+      std::lock_guard lock(mu_);
+      relaunch = relaunch_;
+      relaunch_args = relaunch_args_;
+    }
+    if (relaunch) RelaunchNow(ExecutablePath(), relaunch_args, args_, start_dir_);
+    // The force-stop timer can only post from here on, and the queue is about to refuse.
+    StopForceStopTimer();
+    loop_.Shutdown();
+    ReleaseReadyWaiters(LoopStoppedError());
+  }
+}
+
+void Application::LastWindowClosed() {
+  if (quitting_) return;
+  if (on_window_all_closed_.Len() > 0) {
+    on_window_all_closed_.Fire();
+    return;
+  }
+  Quit();
+}
+
+void Application::EndSession() {
+  if (quitting_ || stopping_ || ended_) return;
+  quitting_ = true;
+  stopping_ = true;
+  QuitEvent before;
+  before.SessionEnding = true;
+  on_before_quit_.Fire(before);  // a veto is ignored
+  if (windows_) windows_->DestroyAll();
+  QuitEvent will;
+  will.SessionEnding = true;
+  on_will_quit_.Fire(will);  // a veto is ignored
+  if (hooks_.clipboard_flush) hooks_.clipboard_flush();
+  loop_.MarkLoopStopped();
+}
+
+void Application::HandlePowerEvent(const std::string& kind) {
+  bool device = dynamic_cast<platform::DeviceBackend*>(&Backend()) != nullptr;
+  bool dev = IsDevMode();
+  if (kind == "resume" || kind == "suspend") {
+    auto folder = Path("userData");
+    if (folder.ok()) {
+      std::string file = TextOf(PathOf(*folder) / "restoration.state");
+      if (kind == "resume") {
+        if (device && !dev) {
+          std::error_code ec;
+          fs::remove(PathOf(file), ec);
+        }
+      } else {
+        std::function<std::optional<std::string>()> saver;
+        {
+          std::lock_guard lock(mu_);
+          saver = save_state_;
+        }
+        if (saver && (device || dev)) {
+          // Errors of the kept-state file are ignored.
+          if (auto bytes = saver()) {
+            (void)WriteAppFile(file, *bytes, 0600);
+          } else {
+            std::error_code ec;
+            fs::remove(PathOf(file), ec);
+          }
+        }
+      }
+    }
+  }
+  if (hooks_.power_event) hooks_.power_event(kind);
+}
+
+}  // namespace wisp

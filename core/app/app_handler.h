@@ -1,0 +1,40 @@
+#pragma once
+// The application's handler of backend callbacks: stateless, it forwards each
+// callback to its application. UI thread (the backend calls it there).
+// Private to the application core.
+
+#include "core/app/app.h"
+#include "platform/app_handler.h"
+
+namespace wisp {
+
+class Application::AppHandlerImpl final : public platform::AppHandler {
+ public:
+  explicit AppHandlerImpl(Application* app) : app_(app) {}
+
+  void Activated(bool flag) override;
+  void DidBecomeActive() override;
+  void DidResignActive() override;
+  void Dispatch() override;
+  void DisplaysChanged() override;
+  void HotkeyBound(int64_t id, const std::string& accelerator) override;
+  void HotkeyPressed(int64_t id) override;
+  void LocaleChanged() override;
+  void MediaCommand(platform::MediaCommand command, platform::Duration position) override;
+  void MemoryWarning() override;
+  void MenuItemClicked(int64_t id) override;
+  void NetworkChanged(platform::NetworkStatus status) override;
+  void NotificationClicked(const std::string& id) override;
+  void OpenFiles(const std::vector<std::string>& paths) override;
+  void OpenURLs(const std::vector<std::string>& urls) override;
+  void PowerEvent(const std::string& kind) override;
+  bool QuitRequested() override;
+  void Ready() override;
+  void Terminating() override;
+  void ThemeChanged() override;
+
+ private:
+  Application* app_;
+};
+
+}  // namespace wisp

@@ -1,0 +1,97 @@
+#include "core/app/args.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+#include "core/app/paths.h"
+
+#if defined(_WIN32)
+#include <windows.h>
+#include <shellapi.h>
+
+#include "base/utf.h"
+#endif
+
+namespace wisp {
+
+bool StripLoginMarker(std::vector<std::string>& args) {
+  if (args.size() < 2) return false;
+  auto it = std::find(args.begin() + 1, args.end(), kLoginMarker);
+  if (it == args.end()) return false;
+  args.erase(it);
+  return true;
+}
+
+std::vector<std::string> ProcessArgs() {
+  std::vector<std::string> args;
+#if defined(_WIN32)
+  int count = 0;
+  LPWSTR* wide = CommandLineToArgvW(GetCommandLineW(), &count);
+  if (!wide) return args;
+  for (int i = 0; i < count; ++i) args.push_back(FromWide(wide[i]));
+  LocalFree(wide);
+#else
+  std::ifstream in("/proc/self/cmdline", std::ios::binary);
+  std::string all((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  size_t start = 0;
+  while (start < all.size()) {
+    size_t end = all.find('\0', start);
+    if (end == std::string::npos) end = all.size();
+    args.push_back(all.substr(start, end - start));
+    start = end + 1;
+  }
+#endif
+  return args;
+}
+
+namespace {
+
+std::string ReadExecutablePath() {
+#if defined(_WIN32)
+  std::wstring buffer(MAX_PATH, L'\0');
+  for (;;) {
+    DWORD n = GetModuleFileNameW(nullptr, buffer.data(), static_cast<DWORD>(buffer.size()));
+    if (n == 0) return {};
+    if (n < buffer.size()) {
+      buffer.resize(n);
+      return FromWide(buffer);
+    }
+    buffer.resize(buffer.size() * 2);
+  }
+#else
+  std::error_code ec;
+  auto path = std::filesystem::read_symlink("/proc/self/exe", ec);
+  return ec ? std::string() : path.string();
+#endif
+}
+
+// Taken while the framework loads, before the program's own code runs.
+[[maybe_unused]] const bool kExecutableRemembered = !ExecutablePath().empty();
+
+}  // namespace
+
+const std::string& ExecutablePath() {
+  // Immortal, like the other process-wide state that workers may read at exit.
+  static const std::string* path = new std::string(ReadExecutablePath());
+  return *path;
+}
+
+std::string WorkingFolder() {
+  std::error_code ec;
+  auto path = std::filesystem::current_path(ec);
+  return ec ? std::string() : TextOf(path);
+}
+
+}  // namespace wisp
+
+namespace wisp {
+
+std::string NameFromExecutable(const std::string& exe) {
+  std::string base = exe.empty() ? std::string() : TextOf(PathOf(exe).filename());
+  if (base.size() > 3 && base.compare(base.size() - 4, 4, ".exe") == 0) base.resize(base.size() - 4);
+  return base.empty() ? std::string("Wisp") : base;
+}
+
+}  // namespace wisp

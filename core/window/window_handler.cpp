@@ -1,0 +1,442 @@
+// What the backend reports about a window, what the bridge asks of it, and
+// the page's window buttons. Every callback holds its window weakly: one that
+// arrives after the window is gone answers the default.
+
+#include "core/bridge/codec.h"
+#include "core/bridge/page_scripts.h"
+#include "core/bridge/service.h"
+#include "core/window/page_settings.h"
+#include "core/scheme/scheme_serve.h"
+#include "core/window/trust.h"
+#include "core/window/window_internal.h"
+
+namespace wisp {
+
+// The "wisp:file-drop" payload.
+WISP_RECORD(FileDropEvent, (Paths, "paths"), (X, "x"), (Y, "y"))
+
+// ---- Window helpers used by the callbacks ----
+
+void Window::ResetPageState() {
+  if (!bridge_) return;
+  bridge_->ResetPage(shared_from_this(), page_, commands_);
+}
+
+void Window::FireReadyToShow() {
+  if (ready_show_) return;
+  ready_show_ = true;
+  on_ready_to_show_.Fire();
+}
+
+bool Window::IsTrustedURL(const std::string& url) const {
+  return IsTrusted(TrustPolicy{trusted_origins_, untrusted_}, url);
+}
+
+void Window::SendTitleBarTo(Bridge& bridge, bool hold) {
+  if (!native_ || !HidesNativeTitleBar()) return;
+  platform::TitleBar tb = native_->TitleBar();
+  bridge.SendEvent("wisp:title-bar",
+                   TitleBarJSON({double(tb.Height), double(tb.Left), double(tb.Right), double(tb.Bottom)},
+                                native_->Zoom()),
+                   hold);
+}
+
+void Window::SendPreferencesNow(const std::shared_ptr<const Preferences>& prefs) {
+  if (!native_ || content_) return;
+  if (preferences_ && *preferences_ == *prefs) return;
+  preferences_ = prefs;
+  native_->SetUserScripts(PageUserScripts());
+  if (bridge_) bridge_->SendEvent("wisp:preferences", PreferencesJSON(*prefs));
+}
+
+// ---- Handler ----
+
+void WindowHandlerImpl::AudibleChanged(bool audible) {
+  WISP_WINDOW_OR();
+  if (audible == w->audible_) return;
+  w->audible_ = audible;
+  w->on_audible_changed_.Fire(audible);
+}
+
+platform::AuthResponse WindowHandlerImpl::AuthRequested(const platform::AuthRequest& request) {
+  platform::AuthResponse response;
+  response.Default = true;
+  WISP_WINDOW_OR(response);
+  AuthHandler handler;
+  {
+    std::lock_guard lock(w->mu_);
+    handler = w->auth_handler_;
+  }
+  if (!handler) return response;
+  auto credentials = handler(request);
+  if (!credentials) return response;
+  response.Default = false;
+  response.Username = credentials->Username;
+  response.Password = credentials->Password;
+  return response;
+}
+
+void WindowHandlerImpl::Focused() {
+  WISP_WINDOW_OR();
+  auto& registry = WindowRegistry::Get();
+  registry.SetFocused(w);
+  w->focus_known_ = true;
+  w->focused_at_ = registry.NextFocusStamp();
+  registry.ScheduleActiveUpdate();
+  w->on_focus_.Fire();
+}
+
+void WindowHandlerImpl::Blurred() {
+  WISP_WINDOW_OR();
+  auto& registry = WindowRegistry::Get();
+  registry.ClearFocusedIf(w.get());
+  registry.ScheduleActiveUpdate();
+  w->on_blur_.Fire();
+}
+
+void WindowHandlerImpl::CaptureStateChanged(platform::CaptureKind kind, platform::CaptureState state) {
+  WISP_WINDOW_OR();
+  // Only the three known devices; anything else (negative kinds included) never indexes.
+  if (kind < 0 || kind >= platform::kCaptureKinds) return;
+  if (w->capture_[kind] == state) return;
+  w->capture_[kind] = state;
+  w->on_capture_state_changed_.Fire(kind, state);
+}
+
+bool WindowHandlerImpl::CertificateError(const platform::CertificateError& error) {
+  WISP_WINDOW_OR(false);
+  CertificateErrorHandler handler;
+  {
+    std::lock_guard lock(w->mu_);
+    handler = w->certificate_handler_;
+  }
+  return handler ? handler(error) : false;
+}
+
+platform::ClientCertificateResponse WindowHandlerImpl::ClientCertificateRequested(
+    const platform::ClientCertificateRequest& request) {
+  platform::ClientCertificateResponse response;
+  response.Default = true;
+  WISP_WINDOW_OR(response);
+  ClientCertificateHandler handler;
+  {
+    std::lock_guard lock(w->mu_);
+    handler = w->client_cert_handler_;
+  }
+  return handler ? handler(request) : response;
+}
+
+bool WindowHandlerImpl::HandlesCertificateErrors() {
+  WISP_WINDOW_OR(false);
+  std::lock_guard lock(w->mu_);
+  return static_cast<bool>(w->certificate_handler_);
+}
+
+bool WindowHandlerImpl::HandlesClientCertificates() {
+  WISP_WINDOW_OR(false);
+  std::lock_guard lock(w->mu_);
+  return static_cast<bool>(w->client_cert_handler_);
+}
+
+void WindowHandlerImpl::Closed() {
+  WISP_WINDOW_OR();
+  w->Teardown();
+}
+
+void WindowHandlerImpl::ClosedByPage() {
+  WISP_WINDOW_OR();
+  w->CloseNow();
+}
+
+bool WindowHandlerImpl::ShouldClose() {
+  WISP_WINDOW_OR(true);
+  if (!w->native_) return true;
+  CloseEvent event;
+  event.Window = w;
+  w->on_close_.Fire(event);
+  return !event.DefaultPrevented();
+}
+
+void WindowHandlerImpl::Popped() {
+  WISP_WINDOW_OR();
+  w->DestroyNow();
+}
+
+platform::ContextMenuResponse WindowHandlerImpl::ContextMenu(const platform::ContextMenu&) {
+  platform::ContextMenuResponse response;
+  response.Default = true;
+  return response;
+}
+
+void WindowHandlerImpl::EnteredFullScreen() {
+  WISP_WINDOW_OR();
+  w->on_enter_full_screen_.Fire();
+}
+void WindowHandlerImpl::LeftFullScreen() {
+  WISP_WINDOW_OR();
+  w->on_leave_full_screen_.Fire();
+}
+void WindowHandlerImpl::Maximized() {
+  WISP_WINDOW_OR();
+  w->on_maximize_.Fire();
+}
+void WindowHandlerImpl::Unmaximized() {
+  WISP_WINDOW_OR();
+  w->on_unmaximize_.Fire();
+}
+void WindowHandlerImpl::Minimized() {
+  WISP_WINDOW_OR();
+  w->on_minimize_.Fire();
+}
+void WindowHandlerImpl::Restored() {
+  WISP_WINDOW_OR();
+  w->on_restore_.Fire();
+}
+void WindowHandlerImpl::Moved() {
+  WISP_WINDOW_OR();
+  w->PlaceChildFlyoutsNow();  // flyouts follow the window they open from
+  w->on_move_.Fire();
+}
+void WindowHandlerImpl::Resized() {
+  WISP_WINDOW_OR();
+  w->PlaceChildFlyoutsNow();
+  w->on_resize_.Fire();
+}
+
+void WindowHandlerImpl::MenuItemClicked(int64_t item_id) {
+  WISP_WINDOW_OR();
+  if (!w->native_) return;
+  if (auto& clicked = App().Hooks().menu_item_clicked) clicked(item_id);
+}
+
+void WindowHandlerImpl::Message(const std::string& text) {
+  WISP_WINDOW_OR();
+  if (w->native_ && w->bridge_) w->bridge_->HandleMessage(text);
+}
+
+void WindowHandlerImpl::RenderProcessGone(const std::string& reason) {
+  WISP_WINDOW_OR();
+  w->on_render_gone_.Fire(reason);
+}
+
+void WindowHandlerImpl::SchemeRequest(platform::SchemeRequest request) {
+  auto w = w_.lock();
+  SchemeCaller caller;
+  if (w) {
+    caller.id = w->id_;
+    std::weak_ptr<Window> weak = w;
+    caller.is_trusted = [weak](std::string_view url) {
+      auto win = weak.lock();
+      return win && win->IsTrustedURL(std::string(url));
+    };
+    caller.window = w;
+    caller.page = w->page_;
+  } else {
+    caller.is_trusted = [](std::string_view) { return false; };
+  }
+  ProtocolModule::Get().Serve(std::move(caller), std::move(request));
+}
+
+void WindowHandlerImpl::TitleBarChanged() {
+  WISP_WINDOW_OR();
+  if (w->bridge_) w->SendTitleBarTo(*w->bridge_, true);
+}
+
+void WindowHandlerImpl::TitleChanged(const std::string& title) {
+  WISP_WINDOW_OR();
+  if (title.empty()) return;
+  TitleEvent event;
+  event.Title = title;
+  w->on_page_title_updated_.Fire(event);
+  if (event.DefaultPrevented() || !w->native_) return;
+  w->title_ = title;
+  w->SendTitle();
+}
+
+void WindowHandlerImpl::ZoomChanged() {
+  WISP_WINDOW_OR();
+  w->ZoomChangedNow();
+}
+
+// ---- Bridge host ----
+
+bool WindowBridgeHost::Post(Task task) { return App().Loop().Post(std::move(task)); }
+
+bool WindowBridgeHost::IsMainThread() const { return App().Loop().IsMainThread(); }
+
+bool WindowBridgeHost::HasWebView() const {
+  auto w = w_.lock();
+  return w && w->native_ && !w->content_;
+}
+
+bool WindowBridgeHost::ShowsContent() const {
+  auto w = w_.lock();
+  return w && w->content_;
+}
+
+void WindowBridgeHost::EvalScript(const std::string& script) {
+  auto w = w_.lock();
+  if (w && w->native_) w->native_->Eval(script);
+}
+
+void WindowBridgeHost::StartDrag() {
+  auto w = w_.lock();
+  if (w && w->native_) w->native_->StartDrag();
+}
+
+void WindowBridgeHost::TitleBarDoubleClicked() {
+  auto w = w_.lock();
+  if (w && w->native_) w->native_->TitleBarDoubleClicked();
+}
+
+void WindowBridgeHost::EscapePressed() {
+  auto w = w_.lock();
+  // Flyouts and panels close on Escape, through the close event like any
+  // close; other windows leave the key to their page.
+  if (!w || !(w->flyout_ || w->panel_)) return;
+  std::weak_ptr<Window> weak = w;
+  App().Loop().Post([weak] {
+    if (auto win = weak.lock()) win->CloseNow();
+  });
+}
+
+void WindowBridgeHost::ContentSize(double width, double height, double scrollbar, double horizontal_scrollbar) {
+  auto w = w_.lock();
+  if (!w || !w->fit_) return;
+  FitMeasure measure{width, height, scrollbar, horizontal_scrollbar};
+  std::weak_ptr<Window> weak = w;
+  auto fit = [weak, measure] {
+    if (auto win = weak.lock()) win->FitNow(measure);
+  };
+  // The web view reports on the UI thread; anything else hops there.
+  if (App().Loop().IsMainThread()) {
+    fit();
+  } else {
+    App().Loop().Post(fit);
+  }
+}
+
+void WindowBridgeHost::FilesDropped(double x, double y) {
+  auto w = w_.lock();
+  if (!w || !w->native_) return;
+  FileDropEvent event;
+  event.Paths = w->native_->DroppedFiles();
+  event.X = static_cast<int64_t>(x);
+  event.Y = static_cast<int64_t>(y);
+  if (event.Paths.empty()) return;
+  // The window's own listeners hear of every drop, whatever page it shows;
+  // only the application's own pages learn the paths.
+  w->on_file_drop_.Fire(event);
+  if (!w->trusted_ || !w->bridge_) return;
+  auto payload = EncodeText(event);
+  if (payload.ok()) w->bridge_->SendEvent("wisp:file-drop", std::move(payload).TakeValue());
+}
+
+void WindowBridgeHost::ThemeColor(const std::string& value) {
+  auto w = w_.lock();
+  if (!w) return;
+  platform::Color colour;
+  bool has = false;
+  if (!value.empty()) {
+    auto parsed = ParseColor(value);
+    if (parsed.ok()) {
+      colour = parsed.Value();
+      has = true;
+    }
+  }
+  bool changed = w->theme_color_pending_ || has != w->has_theme_color_ || !(colour == w->theme_color_);
+  w->theme_color_pending_ = false;
+  if (!changed) return;
+  w->theme_color_ = colour;
+  w->has_theme_color_ = has;
+  w->on_theme_color_changed_.Fire(colour, has);
+}
+
+void WindowBridgeHost::SendReadyEvents(Bridge& bridge) {
+  auto w = w_.lock();
+  if (!w || !w->native_) return;
+  w->SendTitleBarTo(bridge, false);
+  std::string locale = AppLocale();
+  bridge.SendEvent("wisp:locale", LocaleJSON(locale, AppDirection(locale)), false);
+  if (!w->active_) bridge.SendEvent("wisp:window-active", "false", false);
+}
+
+void WindowBridgeHost::DOMReady(bool) {
+  auto w = w_.lock();
+  if (!w) return;
+  w->on_dom_ready_.Fire();
+  w->FireReadyToShow();
+}
+
+bool WindowBridgeHost::LoopStopped() const { return App().Loop().LoopStopped(); }
+
+bool WindowBridgeHost::RunOnMain(Task action) {
+  bool ran = false;
+  App().Loop().OnMain([&] {
+    action();
+    ran = true;
+  });
+  return ran;
+}
+
+void WindowBridgeHost::CallAsyncFunction(const std::string& body, std::function<void(Result<std::string>)> done) {
+  auto w = w_.lock();
+  if (!w || !w->native_) {
+    done(WindowDestroyedError());
+    return;
+  }
+  w->native_->CallAsyncFunction(body, [done = std::move(done)](std::string text, std::optional<Error> err) {
+    if (err) {
+      done(std::move(*err));
+    } else {
+      done(std::move(text));
+    }
+  });
+}
+
+std::function<void()> WindowBridgeHost::OnClosed(std::function<void()> fn) {
+  auto w = w_.lock();
+  if (!w) {
+    fn();
+    return [] {};
+  }
+  return w->on_closed_.Add(std::move(fn), true);
+}
+
+void WindowBridgeHost::Step() {
+  if (auto* backend = App().Loop().Backend()) backend->Step();
+}
+
+void WindowBridgeHost::Wake() {
+  if (auto* backend = App().Loop().Backend()) backend->Wake();
+}
+
+// ---- Window commands ----
+
+void WindowCommandsImpl::Minimize() {
+  if (auto w = w_.lock()) w->Minimize();
+}
+void WindowCommandsImpl::Maximize() {
+  if (auto w = w_.lock()) w->Maximize();
+}
+void WindowCommandsImpl::Unmaximize() {
+  if (auto w = w_.lock()) w->Unmaximize();
+}
+void WindowCommandsImpl::ToggleMaximize() {
+  if (auto w = w_.lock()) w->ToggleMaximize();
+}
+bool WindowCommandsImpl::IsMaximized() {
+  auto w = w_.lock();
+  return w && w->IsMaximized();
+}
+void WindowCommandsImpl::ToggleFullScreen() {
+  if (auto w = w_.lock()) w->ToggleFullScreen();
+}
+void WindowCommandsImpl::Close() {
+  if (auto w = w_.lock()) w->Close();
+}
+void WindowCommandsImpl::SetTitle(const std::string& title) {
+  if (auto w = w_.lock()) w->SetTitle(title);
+}
+
+}  // namespace wisp

@@ -173,9 +173,16 @@ Status AppendValue(std::string& out, const Value& v, bool for_script, int depth 
 }  // namespace
 
 Result<Value> Parse(std::string_view text) {
-  std::string clean = SanitizeUTF8(text);
+  // Only text with broken UTF-8 is copied to be mended; valid text (nearly
+  // all of it: page calls are parsed here one by one) is read in place.
+  std::string clean;
+  if (!IsValidUTF8(text)) {
+    clean = SanitizeUTF8(text);
+    text = clean;
+  }
   StrictBuilder builder;
-  bool ok = Value::sax_parse(clean, &builder, nlohmann::detail::input_format_t::json, true);
+  bool ok = Value::sax_parse(text.data(), text.data() + text.size(), &builder, nlohmann::detail::input_format_t::json,
+                             true);
   if (!ok) return Error(builder.error.empty() ? std::string("json: invalid JSON") : builder.error, ErrKind::kInvalid);
   return std::move(builder.root);
 }

@@ -81,7 +81,7 @@ OutMessage EncodeEvent(std::string_view name, std::string payload_json) {
   return m;
 }
 
-OutMessage EncodeReply(int64_t id, std::string_view token, const Result<std::string>& value_json) {
+OutMessage EncodeReply(int64_t id, std::string_view token, Result<std::string> value_json) {
   OutMessage m;
   m.head.reserve(64 + token.size());
   m.head += R"({"t":"reply","id":)";
@@ -90,7 +90,7 @@ OutMessage EncodeReply(int64_t id, std::string_view token, const Result<std::str
   m.head += json::Quote(token);
   if (value_json.ok()) {
     m.head += R"(,"ok":true,"v":)";
-    m.value = value_json.Value();
+    m.value = std::move(value_json).TakeValue();  // a result may be large: moved, never copied
   } else {
     m.head += R"(,"ok":false,"e":)";
     m.value = json::Quote(value_json.Err().Text());

@@ -124,7 +124,7 @@ struct OutMessage {
 
 OutMessage EncodeEvent(std::string_view name, std::string payload_json);
 // `value_json` is the JSON of the result; on failure the error's text is sent.
-OutMessage EncodeReply(int64_t id, std::string_view token, const Result<std::string>& value_json);
+OutMessage EncodeReply(int64_t id, std::string_view token, Result<std::string> value_json);
 
 struct BridgeOptions {
   int64_t window_id = 0;

@@ -94,7 +94,7 @@ void Bridge::HandleCall(const ContextPtr& page_ctx, std::string_view message, bo
     RemoveCancel(call.id, call.k);
     cancel();
   }
-  OutMessage reply = EncodeReply(call.id, call.k, outcome);
+  OutMessage reply = EncodeReply(call.id, call.k, std::move(outcome));
   reply.generation = GenerationOf(page_ctx);
   Enqueue(false, std::move(reply));
 }

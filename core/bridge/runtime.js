@@ -420,21 +420,47 @@ function reportThemeColour(force) {
   lastThemeColour = value;
   send({ t: 'theme-color', v: value });
 }
+// Watches only what can change the colour: the head's children (a theme-colour
+// meta added or removed) and the attributes of its meta elements. A watch over
+// the whole document from document start would see every node the parser
+// makes and hold up the page's first requests. The head may not exist yet when
+// this starts, so the document and its root element are watched for their
+// children until it does (neither sees the body's content). Each change that
+// adds or removes an element re-aims the watch, as a meta, the head or the
+// root may be new.
 function watchThemeColour() {
+  let observer;
   try {
-    new MutationObserver((records) => {
-      for (const r of records) {
-        const node = r.target;
-        const inHead = node === document.head || (node.closest && node.closest('head')) ||
-          Array.prototype.some.call(r.addedNodes, (n) => n.nodeName === 'META' || n.nodeName === 'HEAD') ||
-          Array.prototype.some.call(r.removedNodes, (n) => n.nodeName === 'META' || n.nodeName === 'HEAD');
-        if (inHead) {
-          reportThemeColour();
-          return;
-        }
+    observer = new MutationObserver(onThemeMutation);
+  } catch (e) {
+    return; // no observer: the load-time report stands
+  }
+  const observe = uncurry(MutationObserver.prototype.observe);
+  const disconnect = uncurry(MutationObserver.prototype.disconnect);
+  const metaAttributes = { attributes: true, attributeFilter: ['name', 'content', 'media'] };
+  function aim() {
+    disconnect(observer);
+    observe(observer, document, { childList: true });
+    const root = document.documentElement;
+    if (root) observe(observer, root, { childList: true });
+    const head = document.head;
+    if (!head) return;
+    observe(observer, head, { childList: true, subtree: true });
+    const metas = head.getElementsByTagName('meta');
+    for (let i = 0; i < metas.length; i++) observe(observer, metas[i], metaAttributes);
+  }
+  function onThemeMutation(records) {
+    for (let i = 0; i < records.length; i++) {
+      if (records[i].type === 'childList') {
+        aim();
+        break;
       }
-    }).observe(document, { subtree: true, childList: true, attributes: true, attributeFilter: ['name', 'content', 'media'] });
-  } catch (e) { /* no observer: the load-time report stands */ }
+    }
+    reportThemeColour();
+  }
+  try {
+    aim();
+  } catch (e) { /* the load-time report stands */ }
 }
 
 // ---- Content size (windows that fit their content) ----

@@ -113,7 +113,7 @@ Status ServiceRegistry::Bind(const std::string& given, ServiceDef def, bool inte
 
 const Method* ServiceRegistry::Lookup(std::string_view full_name) const {
   std::shared_lock lock(mu_);
-  auto it = methods_.find(std::string(full_name));
+  auto it = methods_.find(full_name);
   return it == methods_.end() ? nullptr : it->second;
 }
 
@@ -129,7 +129,7 @@ void ServiceRegistry::UsePlugin(const std::string& name) {
 
 bool ServiceRegistry::PluginUsed(std::string_view name) const {
   std::shared_lock lock(mu_);
-  return plugins_.count(std::string(name)) > 0;
+  return plugins_.find(name) != plugins_.end();
 }
 
 ServiceRegistry& Services() {

@@ -23,6 +23,7 @@
 // Include only where services are defined or bound: it brings in nlohmann.
 
 #include <algorithm>
+#include <functional>
 #include <memory>
 #include <shared_mutex>
 #include <string>
@@ -105,10 +106,17 @@ class ServiceRegistry {
   bool PluginUsed(std::string_view name) const;
 
  private:
+  // Looked up by the string_view of the call message: no key is built per call.
+  struct NameHash {
+    using is_transparent = void;
+    size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
+  };
+  using NameEq = std::equal_to<>;
+
   mutable std::shared_mutex mu_;
   std::vector<std::shared_ptr<const Service>> services_;
-  std::unordered_map<std::string, const Method*> methods_;
-  std::unordered_set<std::string> plugins_;
+  std::unordered_map<std::string, const Method*, NameHash, NameEq> methods_;
+  std::unordered_set<std::string, NameHash, NameEq> plugins_;
 };
 
 // The process-wide registry that pages call into.

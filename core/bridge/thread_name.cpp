@@ -6,11 +6,18 @@
 #include <pthread.h>
 #endif
 
+#include <string>
+
 #include "base/utf.h"
 
 namespace wisp {
 
-void SetThreadName(const std::string& name) {
+void SetThreadName(std::string_view name) {
+  // What this thread was last named through here. A name set some other way
+  // is not seen, which costs at most one redundant rename.
+  thread_local std::string current;
+  if (name == current) return;
+  current.assign(name);
 #if defined(_WIN32)
   // SetThreadDescription exists from Windows 10 1607; look it up rather than link it.
   using SetDescription = HRESULT(WINAPI*)(HANDLE, PCWSTR);
@@ -18,7 +25,8 @@ void SetThreadName(const std::string& name) {
       reinterpret_cast<void*>(GetProcAddress(GetModuleHandleW(L"kernel32.dll"), "SetThreadDescription")));
   if (fn) fn(GetCurrentThread(), ToWide(name).c_str());
 #else
-  pthread_setname_np(pthread_self(), name.substr(0, 15).c_str());
+  // The system keeps at most 15 bytes.
+  pthread_setname_np(pthread_self(), std::string(name.substr(0, 15)).c_str());
 #endif
 }
 

@@ -8,6 +8,7 @@
 //   1k / 10k    sequential bridge round trips (each call awaits the previous)
 //   burst 10k   10,000 calls issued at once, until the last reply
 //   50 MB       one fetch of a 50 MB body over the program's scheme
+// and, beside each, wisp's figure over the plain program's.
 //
 // usage: webview_bench --web DIR --kuaile TTF --huninn TTF --script page_bench.js [--runs N]
 // Needs a display (run it under tests/e2e/xvfb-run.sh).
@@ -105,7 +106,9 @@ int main(int argc, char** argv) {
       }
     }
   }
-  std::printf("%-38s %14s %14s\n", "median of runs", "raw WebKitGTK", "wisp");
+  // The ratio is the figure to compare between builds: the machine's load moves
+  // both programs of one run alike.
+  std::printf("%-38s %14s %14s %12s\n", "median of runs", "raw WebKitGTK", "wisp", "wisp/raw");
   for (size_t i = 0; i < std::size(keys); ++i) {
     double raw = Median(figures["raw"][keys[i]]);
     double wisp = Median(figures["wisp"][keys[i]]);
@@ -113,7 +116,7 @@ int main(int argc, char** argv) {
       raw /= 1024;
       wisp /= 1024;
     }
-    std::printf("%-38s %14.1f %14.1f\n", names[i], raw, wisp);
+    std::printf("%-38s %14.1f %14.1f %12.2f\n", names[i], raw, wisp, raw > 0 ? wisp / raw : 0.0);
   }
   std::printf("(%d runs each)\n", runs);
   return 0;

@@ -130,6 +130,33 @@ test('theme colour: the matching meta, normalised, reported on change only', asy
   await page.close();
 });
 
+test('theme colour: a meta added after load, changed, renamed and removed', async () => {
+  const page = await h.open('<!doctype html><html><head><title>t</title></head><body></body></html>');
+  await page.settle();
+  const steps = [
+    ['added', () => {
+      const meta = document.createElement('meta');
+      meta.id = 'tc';
+      meta.setAttribute('content', '#102030');
+      meta.setAttribute('name', 'theme-color');
+      document.head.appendChild(meta);
+    }, '#102030ff'],
+    ['content changed', () => document.getElementById('tc').setAttribute('content', 'rgba(255, 0, 0, 0.5)'), '#ff000080'],
+    ['renamed away', () => document.getElementById('tc').setAttribute('name', 'description'), ''],
+    ['renamed back', () => document.getElementById('tc').setAttribute('name', 'THEME-COLOR'), '#ff000080'],
+    ['removed', () => document.getElementById('tc').remove(), ''],
+  ];
+  for (const [what, action, expected] of steps) {
+    await page.clearSent();
+    await page.evaluate(action);
+    await page.waitForFunction(() => (window.__sent || []).some((m) => m.t === 'theme-color'), null, { timeout: 2000 })
+      .catch(() => {});
+    const colours = (await page.sent()).filter((m) => m.t === 'theme-color').map((m) => m.v);
+    assert.deepEqual(colours, [expected], what);
+  }
+  await page.close();
+});
+
 test('find in page: counts, cycles, highlights, and nothing found clears', async () => {
   const page = await h.open(`<!doctype html><body><p>Apple apple APPLE</p>
     <script>var apple = 1;</script><textarea>apple</textarea><p style="display:none">apple</p>

@@ -69,12 +69,21 @@ else()
   endif()
 endif()
 
+# Headers are named "folder/file.h" from the project root. Each target states
+# that root itself (PRIVATE), so none gets include paths only because it links
+# a library; which folder may include which is checked by
+# scripts/check_includes.py against the folders' include_rules files.
+function(wisp_include_root target)
+  target_include_directories(${target} PRIVATE ${PROJECT_SOURCE_DIR})
+endfunction()
+
 # wisp_test(NAME LABELS l1 l2 SOURCES ... LIBS ...)
 # One gtest executable per folder. Under the windows preset ctest runs it through
 # Wine (CMAKE_CROSSCOMPILING_EMULATOR) and the test is labelled "wine" too.
 function(wisp_test name)
   cmake_parse_arguments(T "" "TIMEOUT" "LABELS;SOURCES;LIBS" ${ARGN})
   add_executable(${name} ${T_SOURCES})
+  wisp_include_root(${name})
   target_link_libraries(${name} PRIVATE ${T_LIBS} wisp_gtest_main)
   set(labels ${T_LABELS})
   if(WISP_WINDOWS)

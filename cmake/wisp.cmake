@@ -10,6 +10,9 @@ else()
 endif()
 
 add_compile_options(-Wall -Wextra -Wno-unused-parameter)
+# Warnings fail the build of our own targets (CMAKE_COMPILE_WARNING_AS_ERROR,
+# set below once the third-party targets exist, so googletest built from source
+# keeps its warnings as warnings).
 
 if(WISP_SANITIZE)
   # float-cast-overflow is not part of g++'s "undefined" group: a double out of
@@ -68,6 +71,9 @@ else()
     find_package(benchmark REQUIRED)
   endif()
 endif()
+
+# Every target made from here on is ours: -Werror (or its equivalent) on each.
+set(CMAKE_COMPILE_WARNING_AS_ERROR ON)
 
 # Headers are named "folder/file.h" from the project root. Each target states
 # that root itself (PRIVATE), so none gets include paths only because it links

@@ -10,6 +10,9 @@ else()
 endif()
 
 add_compile_options(-Wall -Wextra -Wno-unused-parameter)
+# Warnings fail the build of our own targets (CMAKE_COMPILE_WARNING_AS_ERROR,
+# set below once the third-party targets exist, so googletest built from source
+# keeps its warnings as warnings).
 
 if(WISP_SANITIZE)
   # float-cast-overflow is not part of g++'s "undefined" group: a double out of
@@ -69,14 +72,46 @@ else()
   endif()
 endif()
 
-# wisp_test(NAME LABELS l1 l2 SOURCES ... LIBS ...)
-# One gtest executable per folder. Under the windows preset ctest runs it through
-# Wine (CMAKE_CROSSCOMPILING_EMULATOR) and the test is labelled "wine" too.
+# Every target made from here on is ours: -Werror (or its equivalent) on each.
+set(CMAKE_COMPILE_WARNING_AS_ERROR ON)
+
+# Headers are named "folder/file.h" from the project root. Each target states
+# that root itself (PRIVATE), so none gets include paths only because it links
+# a library; which folder may include which is checked by
+# scripts/check_includes.py against the folders' include_rules files.
+function(wisp_include_root target)
+  target_include_directories(${target} PRIVATE ${PROJECT_SOURCE_DIR})
+endfunction()
+
+# wisp_test_group(LABEL target...)
+# The build target `<LABEL>_tests` builds every program the tests of that ctest
+# label run, so a run selects its tests with `ctest -L <LABEL>` and builds only
+# those (`cmake --build ... --target <LABEL>_tests`).
+function(wisp_test_group label)
+  if(NOT TARGET ${label}_tests)
+    add_custom_target(${label}_tests)
+  endif()
+  add_dependencies(${label}_tests ${ARGN})
+endfunction()
+
+# wisp_test(NAME [LABELS l1 l2...] [TIMEOUT s] SOURCES ... LIBS ...)
+# One gtest executable per folder. Labels that select runs:
+#   unit     given by default: a portable test that needs no real window, engine
+#            or PowerShell (every test not labelled e2e or pwsh); the sanitizer
+#            run and the Windows build run these
+#   threads  worth running under ThreadSanitizer (say so in LABELS)
+#   e2e, gtk, pwsh, installer, ... as given
+# Under the windows preset ctest runs it through Wine (CMAKE_CROSSCOMPILING_EMULATOR)
+# and the test is labelled "wine" too. Each label gets its `<label>_tests` target.
 function(wisp_test name)
   cmake_parse_arguments(T "" "TIMEOUT" "LABELS;SOURCES;LIBS" ${ARGN})
   add_executable(${name} ${T_SOURCES})
+  wisp_include_root(${name})
   target_link_libraries(${name} PRIVATE ${T_LIBS} wisp_gtest_main)
   set(labels ${T_LABELS})
+  if(NOT "e2e" IN_LIST labels AND NOT "pwsh" IN_LIST labels)
+    list(APPEND labels unit)
+  endif()
   if(WISP_WINDOWS)
     list(APPEND labels wine)
   endif()
@@ -85,6 +120,9 @@ function(wisp_test name)
   endif()
   add_test(NAME ${name} COMMAND ${name})
   set_tests_properties(${name} PROPERTIES LABELS "${labels}" TIMEOUT ${T_TIMEOUT})
+  foreach(label IN LISTS labels)
+    wisp_test_group(${label} ${name})
+  endforeach()
 endfunction()
 
 # A program whose entry point is wmain (UTF-16 arguments, never the ANSI code

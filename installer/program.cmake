@@ -68,6 +68,7 @@ else()
 endif()
 
 add_executable(pello_installer main.cpp)
+wisp_include_root(pello_installer)
 set_target_properties(pello_installer PROPERTIES OUTPUT_NAME ${wisp_installer_name})
 wisp_unicode_entry(pello_installer)
 # The backend library is made by a folder listed after this one; CMake resolves

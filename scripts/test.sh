@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
-# Builds every preset and runs every test: the unit tests natively, under ASan+UBSan
-# and ThreadSanitizer, the portable ones as Windows programs under Wine, the
-# script tests under PowerShell 7, the end-to-end tests of real pages under Xvfb,
-# a short fuzzing run, and the check that Windows programs import only system DLLs.
+# Checks the include rules, then builds every preset and runs every test: the unit
+# tests natively, under ASan+UBSan and ThreadSanitizer, the portable ones as
+# Windows programs under Wine, the script tests under PowerShell 7, the end-to-end
+# tests of real pages under Xvfb, a short fuzzing run, and the check that Windows
+# programs import only system DLLs. Runs select their tests by ctest label.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/setup.sh
@@ -22,6 +23,11 @@ run_ctest() {  # preset, extra ctest args...
   fi
 }
 
+step "include rules: which folder may include which"
+# Fast and needs no build: a file that includes a folder its layer may not use
+# fails the run here, before the builds.
+python3 scripts/check_includes.py || failed+=("include rules")
+
 step "linux: build and test"
 cmake --preset linux >/dev/null
 cmake --build build/linux -j "$jobs"
@@ -29,18 +35,16 @@ run_ctest linux
 
 step "sanitize (ASan + UBSan): build and test"
 cmake --preset sanitize >/dev/null
-# The unit tests only: the end-to-end, page and script runs gain nothing from it.
-unit_tests=(base_test platform_test testing_test core_app_test core_window_test core_scheme_test
-            schemehost_test schemestream_test bridge_test zip_test installer_test payload_builder_test)
-cmake --build build/sanitize -j "$jobs" --target "${unit_tests[@]}" process_test_helper
-ASAN_OPTIONS=detect_leaks=1 run_ctest sanitize -R "^($(IFS='|'; echo "${unit_tests[*]}"))\$"
+# The unit tests only (ctest label "unit"): the end-to-end, page and script runs
+# gain nothing from it.
+cmake --build build/sanitize -j "$jobs" --target unit_tests
+ASAN_OPTIONS=detect_leaks=1 run_ctest sanitize -L '^unit$'
 
 step "tsan: build and test the core"
 cmake --preset tsan >/dev/null
-# Only the programs whose tests run here: the threads live in base, the core and the bridge.
-tsan_tests=(base_test core_app_test core_window_test core_scheme_test bridge_test testing_test)
-cmake --build build/tsan -j "$jobs" --target "${tsan_tests[@]}"
-TSAN_OPTIONS=halt_on_error=1 run_ctest tsan -R "^($(IFS='|'; echo "${tsan_tests[*]}"))\$"
+# Only the tests labelled "threads": the threads live in base, the core and the bridge.
+cmake --build build/tsan -j "$jobs" --target threads_tests
+TSAN_OPTIONS=halt_on_error=1 run_ctest tsan -L '^threads$'
 
 step "windows: cross build and test under Wine"
 archive="$PWD/build/linux/installer/payload/patch.zip"
@@ -53,8 +57,8 @@ scripts/check-imports.sh build/windows || failed+=("windows imports")
 
 step "fuzz: libFuzzer targets, briefly"
 cmake --preset fuzz >/dev/null
-cmake --build build/fuzz -j "$jobs" --target zip_reader_fuzz zip_fuzz_seeds bridge_fuzz json_fuzz url_fuzz hostile_json_seeds
-run_ctest fuzz -L fuzz
+cmake --build build/fuzz -j "$jobs" --target fuzz_tests
+run_ctest fuzz -L '^fuzz$'
 
 echo
 if [ ${#failed[@]} -gt 0 ]; then

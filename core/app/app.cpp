@@ -1,11 +1,11 @@
 #include "core/app/app.h"
 
 #include <algorithm>
-#include <cctype>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 
+#include "base/ascii.h"
 #include "core/app/app_files.h"
 #include "core/app/app_handler.h"
 #include "core/app/args.h"
@@ -36,53 +36,6 @@ std::atomic<Application*> g_current{nullptr};
 void ExitProcess0(int status) {
   std::fflush(nullptr);
   std::_Exit(status);
-}
-
-std::string Lower(std::string text) {
-  std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return std::tolower(c); });
-  return text;
-}
-
-// The scheme of `arg` when it looks like a URL: at least two characters, a letter
-// first, then letters, digits, "+", "-" or "." up to the colon.
-std::string SchemeOf(const std::string& arg) {
-  size_t colon = arg.find(':');
-  if (colon == std::string::npos || colon < 2) return {};
-  if (!std::isalpha(static_cast<unsigned char>(arg[0]))) return {};
-  for (size_t i = 1; i < colon; ++i) {
-    unsigned char c = static_cast<unsigned char>(arg[i]);
-    if (!std::isalnum(c) && c != '+' && c != '-' && c != '.') return {};
-  }
-  return arg.substr(0, colon);
-}
-
-int HexValue(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
-}
-
-// The local path of a "file" URL ("file:///C:/x" is "C:/x" on Windows).
-std::string PathOfFileURL(const std::string& url) {
-  std::string rest = url.substr(5);
-  if (rest.rfind("//", 0) == 0) {
-    size_t slash = rest.find('/', 2);
-    rest = slash == std::string::npos ? std::string() : rest.substr(slash);
-  }
-  std::string path;
-  for (size_t i = 0; i < rest.size(); ++i) {
-    if (rest[i] == '%' && i + 2 < rest.size() && HexValue(rest[i + 1]) >= 0 && HexValue(rest[i + 2]) >= 0) {
-      path += static_cast<char>(HexValue(rest[i + 1]) * 16 + HexValue(rest[i + 2]));
-      i += 2;
-    } else {
-      path += rest[i];
-    }
-  }
-#if defined(_WIN32)
-  if (path.size() >= 3 && path[0] == '/' && path[2] == ':') path.erase(0, 1);
-#endif
-  return path;
 }
 
 }  // namespace
@@ -313,7 +266,7 @@ void Application::SetDocumentExtensions(std::vector<std::string> extensions) {
   std::lock_guard lock(mu_);
   extensions_.clear();
   for (auto& e : extensions) {
-    std::string ext = Lower(e);
+    std::string ext = AsciiLower(e);
     if (!ext.empty() && ext[0] == '.') ext.erase(0, 1);
     extensions_.push_back(ext);
   }
@@ -387,8 +340,9 @@ void Application::DeliverLaunchArgs() {
   if (schemes.empty() && extensions.empty() && !hooks_.scheme_registered) return;
   for (size_t i = 1; i < args_.size(); ++i) {
     const std::string& arg = args_[i];
-    std::string scheme = Lower(SchemeOf(arg));
-    bool declared = std::any_of(schemes.begin(), schemes.end(), [&](const std::string& s) { return Lower(s) == scheme; });
+    std::string scheme = LaunchURLScheme(arg);
+    bool declared =
+        std::any_of(schemes.begin(), schemes.end(), [&](const std::string& s) { return AsciiLower(s) == scheme; });
     if (!scheme.empty() && (declared || (hooks_.scheme_registered && hooks_.scheme_registered(scheme)))) {
       on_open_url_.Fire(arg);
       continue;
@@ -399,7 +353,7 @@ void Application::DeliverLaunchArgs() {
     if (p.is_relative()) p = PathOf(start_dir_) / p;
     std::error_code ec;
     if (!fs::is_regular_file(p, ec)) continue;
-    std::string ext = Lower(TextOf(p.extension()));
+    std::string ext = AsciiLower(TextOf(p.extension()));
     if (!ext.empty() && ext[0] == '.') ext.erase(0, 1);
     if (std::find(extensions.begin(), extensions.end(), ext) != extensions.end()) on_open_file_.Fire(TextOf(p));
   }

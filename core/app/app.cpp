@@ -91,9 +91,7 @@ platform::AppHandler& Application::Handler() { return *handler_; }
 
 Status Application::Run() {
   if (std::string target = GetEnv("WISP_GENERATE"); !target.empty()) {
-    if (!hooks_.generate_declarations)
-      return Error("wisp: WISP_GENERATE is set but this program has no declaration generator");
-    return hooks_.generate_declarations(target);
+    return Error("wisp: WISP_GENERATE is set but this program has no declaration generator");
   }
   DevState dev = TakeDevMarker();
   if (!Backend().IsMainThread()) return Error("wisp: App.Run must be called from the main thread");
@@ -124,11 +122,6 @@ Status Application::Run() {
 
   initialized_ = true;
   loop_.EnableSignals();
-  if (hooks_.apply_theme_source) hooks_.apply_theme_source();
-  if (hooks_.start_locale_tracking) hooks_.start_locale_tracking();
-  if (hooks_.dock_menu_snapshot) {
-    if (auto dock = hooks_.dock_menu_snapshot()) Backend().App().SetDockMenu(dock);
-  }
 
   // Tasks posted before Run are drained as soon as the native loop runs.
   Backend().Signal();
@@ -227,17 +220,6 @@ void Application::SetDMABUFRenderer(std::string renderer) {
   dmabuf_ = std::move(renderer);
 }
 
-std::shared_ptr<wisp::Menu> Application::Menu() const {
-  std::lock_guard lock(mu_);
-  return menu_;
-}
-
-void Application::SetMenu(std::shared_ptr<wisp::Menu> menu) {
-  std::lock_guard lock(mu_);
-  menu_ = std::move(menu);
-  menu_set_ = true;
-}
-
 Result<std::string> Application::Path(const std::string& name) {
   {
     std::lock_guard lock(mu_);
@@ -272,11 +254,6 @@ void Application::SetDocumentExtensions(std::vector<std::string> extensions) {
   }
 }
 
-void Application::SetStateSaver(std::function<std::optional<std::string>()> saver) {
-  std::lock_guard lock(mu_);
-  save_state_ = std::move(saver);
-}
-
 void Application::SetWindowRegistry(WindowRegistrySeam* registry) { windows_ = registry; }
 
 void Application::SetForceStopDelay(std::chrono::milliseconds delay) { force_stop_delay_ = delay; }
@@ -298,33 +275,18 @@ Remover Application::OnOpenFile(std::function<void(const std::string&)> fn) { re
 Remover Application::OnWindowCreated(std::function<void(const std::shared_ptr<Window>&)> fn) {
   return on_window_created_.Add(std::move(fn));
 }
-Remover Application::OnNotificationClick(std::function<void(const std::string&)> fn) {
-  return on_notification_click_.Add(std::move(fn));
-}
 
 void Application::FireWindowCreated(const std::shared_ptr<Window>& window) { on_window_created_.Fire(window); }
 
 void Application::BecomeReady() {
-  bool menu_set;
-  {
-    std::lock_guard lock(mu_);
-    menu_set = menu_set_;
-  }
-  std::shared_ptr<wisp::Menu> default_menu;
-  if (!menu_set && hooks_.default_menu) default_menu = hooks_.default_menu();
-
   std::vector<Task> actions;
-  std::shared_ptr<wisp::Menu> menu;
   {
     std::lock_guard lock(mu_);
     ready_ = true;
     actions.swap(when_ready_);
-    if (!menu_set_) menu_ = default_menu;
-    menu = menu_;
   }
   ready_cv_.notify_all();
 
-  if (hooks_.menu_snapshot) Backend().SetApplicationMenu(hooks_.menu_snapshot(menu));
   on_ready_.Fire();
   for (auto& action : actions) action();
   loop_.Post([this] { DeliverLaunchArgs(); });
@@ -337,13 +299,13 @@ void Application::DeliverLaunchArgs() {
     schemes = schemes_;
     extensions = extensions_;
   }
-  if (schemes.empty() && extensions.empty() && !hooks_.scheme_registered) return;
+  if (schemes.empty() && extensions.empty()) return;
   for (size_t i = 1; i < args_.size(); ++i) {
     const std::string& arg = args_[i];
     std::string scheme = LaunchURLScheme(arg);
     bool declared =
         std::any_of(schemes.begin(), schemes.end(), [&](const std::string& s) { return AsciiLower(s) == scheme; });
-    if (!scheme.empty() && (declared || (hooks_.scheme_registered && hooks_.scheme_registered(scheme)))) {
+    if (!scheme.empty() && declared) {
       on_open_url_.Fire(arg);
       continue;
     }
@@ -388,7 +350,6 @@ bool Application::PrepareQuit() {
     on_quit_canceled_.Fire();
     return false;
   }
-  if (hooks_.clipboard_flush) hooks_.clipboard_flush();
   loop_.MarkLoopStopped();
   return true;
 }
@@ -437,10 +398,7 @@ void Application::Finish() {
   {
     ended_ = true;
     loop_.MarkLoopStopped();
-    if (hooks_.stop_file_watches) hooks_.stop_file_watches();
-    if (hooks_.clipboard_mark_closed) hooks_.clipboard_mark_closed();
     if (initialized_) Backend().Clipboard().Close();
-    if (windows_) windows_->SaveStates();
     on_quit_.Fire();
     if (initialized_) {
       if (auto* exiting = dynamic_cast<platform::ExitBackend*>(&Backend())) exiting->Exiting();
@@ -480,41 +438,7 @@ void Application::EndSession() {
   QuitEvent will;
   will.SessionEnding = true;
   on_will_quit_.Fire(will);  // a veto is ignored
-  if (hooks_.clipboard_flush) hooks_.clipboard_flush();
   loop_.MarkLoopStopped();
-}
-
-void Application::HandlePowerEvent(const std::string& kind) {
-  bool device = dynamic_cast<platform::DeviceBackend*>(&Backend()) != nullptr;
-  bool dev = IsDevMode();
-  if (kind == "resume" || kind == "suspend") {
-    auto folder = Path("userData");
-    if (folder.ok()) {
-      std::string file = TextOf(PathOf(*folder) / "restoration.state");
-      if (kind == "resume") {
-        if (device && !dev) {
-          std::error_code ec;
-          fs::remove(PathOf(file), ec);
-        }
-      } else {
-        std::function<std::optional<std::string>()> saver;
-        {
-          std::lock_guard lock(mu_);
-          saver = save_state_;
-        }
-        if (saver && (device || dev)) {
-          // Errors of the kept-state file are ignored.
-          if (auto bytes = saver()) {
-            (void)WriteAppFile(file, *bytes, 0600);
-          } else {
-            std::error_code ec;
-            fs::remove(PathOf(file), ec);
-          }
-        }
-      }
-    }
-  }
-  if (hooks_.power_event) hooks_.power_event(kind);
 }
 
 }  // namespace wisp

@@ -46,13 +46,6 @@ class [[nodiscard]] Error {
   // True when this error or any error in its cause chain has exactly `text`.
   bool Is(std::string_view text) const;
 
-  // The same error with another kind (the cause is kept).
-  Error WithKind(ErrKind kind) const {
-    Error copy = *this;
-    copy.kind_ = kind;
-    return copy;
-  }
-
  private:
   std::string text_;
   ErrKind kind_;

@@ -49,7 +49,6 @@ struct URL {
   std::string Hostname() const;
   // The port without ":", or empty.
   std::string Port() const;
-  bool IsAbs() const { return !scheme.empty(); }
 };
 
 // Parses an absolute or relative URL reference. The scheme is lower-cased.

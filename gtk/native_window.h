@@ -10,6 +10,11 @@
 // Operations the contract has but this backend cannot do answer zero values or
 // the unsupported error (BaseWindow).
 //
+// By role: native_window.cpp has the GtkWindow (options, close, drag, window
+// operations), web_view.cpp the WebKitWebView (set-up, user scripts, the
+// message handler, Eval, async functions, page operations), window_signals.cpp
+// the signal handlers; window_requests.cpp and navigation.cpp what the page asks.
+//
 // UI thread only. After `Closed` has been reported every operation is a no-op.
 
 #include <memory>
@@ -112,12 +117,16 @@ class NativeWindow final : public platform::BaseWindow, public std::enable_share
  private:
   NativeWindow(GtkBackend& backend, const platform::WindowOptions& options,
                std::shared_ptr<platform::WindowHandler> handler);
+  // The web view first (web_view.cpp), then the window around it.
   void Build(const platform::WindowOptions& options);
+  void BuildView(const platform::WindowOptions& options);
   void ApplySizeLimits();
   void InstallScripts(const std::vector<platform::UserScript>& scripts);
   void Teardown();
+  static GdkRGBA ToRGBA(platform::Color c) { return GdkRGBA{c.R / 255.0, c.G / 255.0, c.B / 255.0, c.A / 255.0}; }
 
-  // GTK and WebKit signal handlers; `self` is this window.
+  // GTK and WebKit signal handlers (window_signals.cpp, the script message
+  // handler in web_view.cpp); `self` is this window.
   static gboolean OnDelete(GtkWidget*, GdkEvent*, gpointer self);
   static void OnDestroy(GtkWidget*, gpointer self);
   static gboolean OnWindowState(GtkWidget*, GdkEventWindowState* event, gpointer self);

@@ -57,8 +57,6 @@ TEST(BaseBackend, OffersNoExtensions) {
   Backend* b = &backend;
   EXPECT_EQ(dynamic_cast<ExitBackend*>(b), nullptr);
   EXPECT_EQ(dynamic_cast<DeviceBackend*>(b), nullptr);
-  EXPECT_EQ(dynamic_cast<NavigationBackend*>(b), nullptr);
-  EXPECT_EQ(dynamic_cast<WindowStateBackend*>(b), nullptr);
 }
 
 TEST(SiteData, AllNeedsBitsZeroToFourAndThirtyOne) {

@@ -2,9 +2,9 @@
 // Window-level implementations that offer nothing: every operation answers its
 // zero value or `Unsupported()` ("not supported on this platform"), and every
 // callback with a result is answered at once with that error. A backend derives
-// its native window, web view and surface from these and overrides what it
-// offers; `BaseWindowHandler` answers every callback with the core's defaults
-// for a window without handlers (allow, default, no window).
+// its native window from `BaseWindow` and overrides what it offers;
+// `BaseWindowHandler` answers every callback with the core's defaults for a
+// window without handlers (allow, default, no window).
 //
 // UI thread, like the interfaces they implement.
 
@@ -130,33 +130,6 @@ class BaseWindow : public BasePageOf<Window> {
   platform::TitleBar TitleBar() override { return {}; }
   void TitleBarDoubleClicked() override {}
   void Unmaximize() override {}
-};
-
-class BaseWebView : public BasePageOf<WebView> {
- public:
-  void Close() override {}
-  void Focus() override {}
-  void SetBackgroundColor(Color) override {}
-  void TabInto(bool) override {}
-};
-
-class BaseSurface : public Surface {
- public:
-  void CancelDataDrag() override {}
-  SurfaceNative Native() override { return {}; }
-  Result<std::shared_ptr<platform::WebView>> NewWebView(const WindowOptions&, std::shared_ptr<WindowHandler>) override {
-    return Unsupported();
-  }
-  void PlaceWebViews(const std::vector<WebViewPlacement>&) override {}
-  void PresentPixels(const Bytes&, int64_t, int64_t, int64_t) override {}
-  double RefreshRate() override { return 0; }
-  void RequestFrame() override {}
-  void SetCursor(platform::Cursor) override {}
-  void SetDropFormats(const std::vector<transfer::Format>&) override {}
-  void SetTextInput(const TextInputState&) override {}
-  SurfaceSize Size() override { return {}; }
-  void StartDataDrag(const DragRequest&) override {}
-  void UpdateAccessibility(const AccessTree&) override {}
 };
 
 class BaseWindowHandler : public WindowHandler {

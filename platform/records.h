@@ -257,13 +257,6 @@ struct BarItem {
   std::function<void()> OnClick;
 };
 
-struct Tab {
-  std::string Title;
-  std::string Symbol;
-  Bytes Icon;
-  std::shared_ptr<platform::Window> Window;
-};
-
 struct BatteryStatus {
   double Level = 0;
   bool Charging = false;

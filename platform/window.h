@@ -32,7 +32,6 @@
 
 namespace wisp::platform {
 
-using ErrorCallback = std::function<void(std::optional<Error>)>;
 using BytesCallback = std::function<void(Bytes, std::optional<Error>)>;
 using ContentRules = std::shared_ptr<const void>;  // a value from AppController::CompileContentRules
 
@@ -173,13 +172,6 @@ class Window : public Page {
 };
 
 // Optional capabilities of a native window, probed with dynamic_cast.
-class WindowStateWindow {
- public:
-  virtual ~WindowStateWindow() = default;
-  // The restorable frame rectangle, in pixels.
-  virtual Rect WindowStateBounds() = 0;
-};
-
 class InputRegionWindow {
  public:
   virtual ~InputRegionWindow() = default;

@@ -38,7 +38,6 @@ struct WindowOptions {
   bool Center = false;            // ignore X/Y and centre the window
   bool UseContentSize = false;    // Width/Height give the content area
   Size MinSize, MaxSize;          // zero = none
-  std::optional<Rect> StateBounds;  // pixels; set only by a backend's RestoreWindowState
   bool Resizable = false, Movable = false, Minimizable = false, Maximizable = false, Closable = false,
        Focusable = false, Fullscreenable = false;
   bool AlwaysOnTop = false, FullScreen = false, Maximized = false, SkipTaskbar = false;

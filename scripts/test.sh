@@ -51,7 +51,7 @@ archive="$PWD/build/linux/installer/payload/patch.zip"
 cmake --preset windows -DWISP_PAYLOAD_ARCHIVE="$archive" >/dev/null
 cmake --build build/windows -j "$jobs"
 # Only the Windows programs: the script tests already ran under the linux preset.
-WINEDEBUG=-all run_ctest windows -j 1 -L wine -LE wine-hang
+WINEDEBUG=-all run_ctest windows -j 1 -L wine
 timeout 60 wineserver -k 2>/dev/null || true
 scripts/check-imports.sh build/windows || failed+=("windows imports")
 

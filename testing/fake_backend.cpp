@@ -21,7 +21,6 @@ bool FakeBackend::IsMainThread() { return std::this_thread::get_id() == main_thr
 
 wisp::Status FakeBackend::Run() {
   if (run_error_) return *run_error_;
-  in_run_ = true;
   Push({Kind::kReady, nullptr});
   for (;;) {
     Message message;
@@ -34,7 +33,6 @@ wisp::Status FakeBackend::Run() {
     }
     Handle(message);
   }
-  in_run_ = false;
   return {};
 }
 
@@ -78,7 +76,6 @@ void FakeBackend::IgnoreQuit(bool ignore) {
 }
 
 void FakeBackend::Exiting() {
-  exiting_calls_++;
   if (on_exiting) on_exiting();
 }
 
@@ -113,7 +110,6 @@ void FakeBackend::Handle(Message& message) {
     case Kind::kDispatch:
       // Cleared just before Dispatch: a Signal from inside it queues a new message.
       dispatch_pending_.store(false);
-      dispatch_calls_++;
       if (handler_) handler_->Dispatch();
       break;
     case Kind::kWake:

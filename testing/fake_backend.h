@@ -75,7 +75,6 @@ class FakeBackend : public platform::BaseBackend, public platform::ExitBackend {
   FakeAppController& Controller() { return app_; }
   FakeClipboard& FakeClip() { return clipboard_; }
   std::function<void()> on_exiting;
-  int ExitingCalls() const { return exiting_calls_.load(); }
   // Runs `event` on the UI thread from the native loop (Run or Step).
   void PostNative(std::function<void()> event);
   // Handles every pending message on the calling (UI) thread without Run,
@@ -87,11 +86,9 @@ class FakeBackend : public platform::BaseBackend, public platform::ExitBackend {
   bool Initialized() const { return initialized_; }
   int SignalCalls() const { return signal_calls_.load(); }
   int DispatchMessagesPosted() const { return dispatch_posted_.load(); }
-  int DispatchCalls() const { return dispatch_calls_.load(); }
   int ReadyCalls() const { return ready_calls_.load(); }
   int QuitCalls() const { return quit_calls_.load(); }
   int StepCalls() const { return step_calls_.load(); }
-  bool InRun() const { return in_run_.load(); }
 
  private:
   enum class Kind { kDispatch, kWake, kReady, kEvent };
@@ -115,14 +112,11 @@ class FakeBackend : public platform::BaseBackend, public platform::ExitBackend {
   platform::AppOptions options_;
 
   std::atomic<bool> dispatch_pending_{false};
-  std::atomic<bool> in_run_{false};
   std::atomic<int> signal_calls_{0};
   std::atomic<int> dispatch_posted_{0};
-  std::atomic<int> dispatch_calls_{0};
   std::atomic<int> ready_calls_{0};
   std::atomic<int> quit_calls_{0};
   std::atomic<int> step_calls_{0};
-  std::atomic<int> exiting_calls_{0};
   bool ignore_quit_ = false;
   FakeAppController app_;
   FakeClipboard clipboard_;

@@ -1,11 +1,11 @@
 #include "core/app/app.h"
 
 #include <algorithm>
-#include <cctype>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 
+#include "base/ascii.h"
 #include "core/app/app_files.h"
 #include "core/app/app_handler.h"
 #include "core/app/args.h"
@@ -36,53 +36,6 @@ std::atomic<Application*> g_current{nullptr};
 void ExitProcess0(int status) {
   std::fflush(nullptr);
   std::_Exit(status);
-}
-
-std::string Lower(std::string text) {
-  std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return std::tolower(c); });
-  return text;
-}
-
-// The scheme of `arg` when it looks like a URL: at least two characters, a letter
-// first, then letters, digits, "+", "-" or "." up to the colon.
-std::string SchemeOf(const std::string& arg) {
-  size_t colon = arg.find(':');
-  if (colon == std::string::npos || colon < 2) return {};
-  if (!std::isalpha(static_cast<unsigned char>(arg[0]))) return {};
-  for (size_t i = 1; i < colon; ++i) {
-    unsigned char c = static_cast<unsigned char>(arg[i]);
-    if (!std::isalnum(c) && c != '+' && c != '-' && c != '.') return {};
-  }
-  return arg.substr(0, colon);
-}
-
-int HexValue(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
-}
-
-// The local path of a "file" URL ("file:///C:/x" is "C:/x" on Windows).
-std::string PathOfFileURL(const std::string& url) {
-  std::string rest = url.substr(5);
-  if (rest.rfind("//", 0) == 0) {
-    size_t slash = rest.find('/', 2);
-    rest = slash == std::string::npos ? std::string() : rest.substr(slash);
-  }
-  std::string path;
-  for (size_t i = 0; i < rest.size(); ++i) {
-    if (rest[i] == '%' && i + 2 < rest.size() && HexValue(rest[i + 1]) >= 0 && HexValue(rest[i + 2]) >= 0) {
-      path += static_cast<char>(HexValue(rest[i + 1]) * 16 + HexValue(rest[i + 2]));
-      i += 2;
-    } else {
-      path += rest[i];
-    }
-  }
-#if defined(_WIN32)
-  if (path.size() >= 3 && path[0] == '/' && path[2] == ':') path.erase(0, 1);
-#endif
-  return path;
 }
 
 }  // namespace
@@ -138,9 +91,7 @@ platform::AppHandler& Application::Handler() { return *handler_; }
 
 Status Application::Run() {
   if (std::string target = GetEnv("WISP_GENERATE"); !target.empty()) {
-    if (!hooks_.generate_declarations)
-      return Error("wisp: WISP_GENERATE is set but this program has no declaration generator");
-    return hooks_.generate_declarations(target);
+    return Error("wisp: WISP_GENERATE is set but this program has no declaration generator");
   }
   DevState dev = TakeDevMarker();
   if (!Backend().IsMainThread()) return Error("wisp: App.Run must be called from the main thread");
@@ -171,11 +122,6 @@ Status Application::Run() {
 
   initialized_ = true;
   loop_.EnableSignals();
-  if (hooks_.apply_theme_source) hooks_.apply_theme_source();
-  if (hooks_.start_locale_tracking) hooks_.start_locale_tracking();
-  if (hooks_.dock_menu_snapshot) {
-    if (auto dock = hooks_.dock_menu_snapshot()) Backend().App().SetDockMenu(dock);
-  }
 
   // Tasks posted before Run are drained as soon as the native loop runs.
   Backend().Signal();
@@ -274,17 +220,6 @@ void Application::SetDMABUFRenderer(std::string renderer) {
   dmabuf_ = std::move(renderer);
 }
 
-std::shared_ptr<wisp::Menu> Application::Menu() const {
-  std::lock_guard lock(mu_);
-  return menu_;
-}
-
-void Application::SetMenu(std::shared_ptr<wisp::Menu> menu) {
-  std::lock_guard lock(mu_);
-  menu_ = std::move(menu);
-  menu_set_ = true;
-}
-
 Result<std::string> Application::Path(const std::string& name) {
   {
     std::lock_guard lock(mu_);
@@ -313,15 +248,10 @@ void Application::SetDocumentExtensions(std::vector<std::string> extensions) {
   std::lock_guard lock(mu_);
   extensions_.clear();
   for (auto& e : extensions) {
-    std::string ext = Lower(e);
+    std::string ext = AsciiLower(e);
     if (!ext.empty() && ext[0] == '.') ext.erase(0, 1);
     extensions_.push_back(ext);
   }
-}
-
-void Application::SetStateSaver(std::function<std::optional<std::string>()> saver) {
-  std::lock_guard lock(mu_);
-  save_state_ = std::move(saver);
 }
 
 void Application::SetWindowRegistry(WindowRegistrySeam* registry) { windows_ = registry; }
@@ -345,33 +275,18 @@ Remover Application::OnOpenFile(std::function<void(const std::string&)> fn) { re
 Remover Application::OnWindowCreated(std::function<void(const std::shared_ptr<Window>&)> fn) {
   return on_window_created_.Add(std::move(fn));
 }
-Remover Application::OnNotificationClick(std::function<void(const std::string&)> fn) {
-  return on_notification_click_.Add(std::move(fn));
-}
 
 void Application::FireWindowCreated(const std::shared_ptr<Window>& window) { on_window_created_.Fire(window); }
 
 void Application::BecomeReady() {
-  bool menu_set;
-  {
-    std::lock_guard lock(mu_);
-    menu_set = menu_set_;
-  }
-  std::shared_ptr<wisp::Menu> default_menu;
-  if (!menu_set && hooks_.default_menu) default_menu = hooks_.default_menu();
-
   std::vector<Task> actions;
-  std::shared_ptr<wisp::Menu> menu;
   {
     std::lock_guard lock(mu_);
     ready_ = true;
     actions.swap(when_ready_);
-    if (!menu_set_) menu_ = default_menu;
-    menu = menu_;
   }
   ready_cv_.notify_all();
 
-  if (hooks_.menu_snapshot) Backend().SetApplicationMenu(hooks_.menu_snapshot(menu));
   on_ready_.Fire();
   for (auto& action : actions) action();
   loop_.Post([this] { DeliverLaunchArgs(); });
@@ -384,12 +299,13 @@ void Application::DeliverLaunchArgs() {
     schemes = schemes_;
     extensions = extensions_;
   }
-  if (schemes.empty() && extensions.empty() && !hooks_.scheme_registered) return;
+  if (schemes.empty() && extensions.empty()) return;
   for (size_t i = 1; i < args_.size(); ++i) {
     const std::string& arg = args_[i];
-    std::string scheme = Lower(SchemeOf(arg));
-    bool declared = std::any_of(schemes.begin(), schemes.end(), [&](const std::string& s) { return Lower(s) == scheme; });
-    if (!scheme.empty() && (declared || (hooks_.scheme_registered && hooks_.scheme_registered(scheme)))) {
+    std::string scheme = LaunchURLScheme(arg);
+    bool declared =
+        std::any_of(schemes.begin(), schemes.end(), [&](const std::string& s) { return AsciiLower(s) == scheme; });
+    if (!scheme.empty() && declared) {
       on_open_url_.Fire(arg);
       continue;
     }
@@ -399,7 +315,7 @@ void Application::DeliverLaunchArgs() {
     if (p.is_relative()) p = PathOf(start_dir_) / p;
     std::error_code ec;
     if (!fs::is_regular_file(p, ec)) continue;
-    std::string ext = Lower(TextOf(p.extension()));
+    std::string ext = AsciiLower(TextOf(p.extension()));
     if (!ext.empty() && ext[0] == '.') ext.erase(0, 1);
     if (std::find(extensions.begin(), extensions.end(), ext) != extensions.end()) on_open_file_.Fire(TextOf(p));
   }
@@ -434,7 +350,6 @@ bool Application::PrepareQuit() {
     on_quit_canceled_.Fire();
     return false;
   }
-  if (hooks_.clipboard_flush) hooks_.clipboard_flush();
   loop_.MarkLoopStopped();
   return true;
 }
@@ -483,10 +398,7 @@ void Application::Finish() {
   {
     ended_ = true;
     loop_.MarkLoopStopped();
-    if (hooks_.stop_file_watches) hooks_.stop_file_watches();
-    if (hooks_.clipboard_mark_closed) hooks_.clipboard_mark_closed();
     if (initialized_) Backend().Clipboard().Close();
-    if (windows_) windows_->SaveStates();
     on_quit_.Fire();
     if (initialized_) {
       if (auto* exiting = dynamic_cast<platform::ExitBackend*>(&Backend())) exiting->Exiting();
@@ -526,41 +438,7 @@ void Application::EndSession() {
   QuitEvent will;
   will.SessionEnding = true;
   on_will_quit_.Fire(will);  // a veto is ignored
-  if (hooks_.clipboard_flush) hooks_.clipboard_flush();
   loop_.MarkLoopStopped();
-}
-
-void Application::HandlePowerEvent(const std::string& kind) {
-  bool device = dynamic_cast<platform::DeviceBackend*>(&Backend()) != nullptr;
-  bool dev = IsDevMode();
-  if (kind == "resume" || kind == "suspend") {
-    auto folder = Path("userData");
-    if (folder.ok()) {
-      std::string file = TextOf(PathOf(*folder) / "restoration.state");
-      if (kind == "resume") {
-        if (device && !dev) {
-          std::error_code ec;
-          fs::remove(PathOf(file), ec);
-        }
-      } else {
-        std::function<std::optional<std::string>()> saver;
-        {
-          std::lock_guard lock(mu_);
-          saver = save_state_;
-        }
-        if (saver && (device || dev)) {
-          // Errors of the kept-state file are ignored.
-          if (auto bytes = saver()) {
-            (void)WriteAppFile(file, *bytes, 0600);
-          } else {
-            std::error_code ec;
-            fs::remove(PathOf(file), ec);
-          }
-        }
-      }
-    }
-  }
-  if (hooks_.power_event) hooks_.power_event(kind);
 }
 
 }  // namespace wisp

@@ -11,8 +11,7 @@
 //
 // `Run`, readiness, the quit protocol, every backend callback and every listener
 // run on the UI thread. `WhenReady`, `IsReady`, `Quit`, `Name`,
-// `ActivationPolicy`, `Menu`, `Path` and the registrations are callable from any
-// thread.
+// `ActivationPolicy`, `Path` and the registrations are callable from any thread.
 
 #include <atomic>
 #include <chrono>
@@ -30,6 +29,7 @@
 #include "base/result.h"
 #include "base/task.h"
 #include "core/app/events.h"
+#include "core/app/power_state.h"
 #include "core/app/listeners.h"
 #include "core/app/main_loop.h"
 #include "core/app/seams.h"
@@ -39,7 +39,6 @@
 namespace wisp {
 
 class Window;  // the core window
-class Menu;    // the core menu
 
 using BackendFactory = std::function<std::unique_ptr<platform::Backend>()>;
 
@@ -76,9 +75,6 @@ class Application {
   void SetActivationPolicy(std::string policy);
   void SetDMABUFRenderer(std::string renderer);
 
-  std::shared_ptr<wisp::Menu> Menu() const;
-  void SetMenu(std::shared_ptr<wisp::Menu> menu);
-
   // Named application folders ("exe", "home", "temp", "appData", "userData",
   // "logs", "cache", "desktop", ..., "resources"); an override wins.
   Result<std::string> Path(const std::string& name);
@@ -93,7 +89,7 @@ class Application {
   void SetDocumentExtensions(std::vector<std::string> extensions);
 
   // Saver of the program's state before a suspend ("restoration.state").
-  void SetStateSaver(std::function<std::optional<std::string>()> saver);
+  void SetStateSaver(PowerState::Saver saver) { power_state_.SetSaver(std::move(saver)); }
 
   // The arguments after removal of the login marker, and whether it was there.
   const std::vector<std::string>& Args() const { return args_; }
@@ -114,12 +110,10 @@ class Application {
   Remover OnOpenURL(std::function<void(const std::string&)> fn);
   Remover OnOpenFile(std::function<void(const std::string&)> fn);
   Remover OnWindowCreated(std::function<void(const std::shared_ptr<Window>&)> fn);
-  Remover OnNotificationClick(std::function<void(const std::string&)> fn);
 
   // For the layers on top of the core.
   platform::Backend& Backend();  // created on first use
   MainLoop& Loop() { return loop_; }
-  CoreHooks& Hooks() { return hooks_; }
   void SetWindowRegistry(WindowRegistrySeam* registry);
   // The window registry calls this when a window was destroyed, no nested destroy
   // is in progress and no window is left. UI thread.
@@ -153,7 +147,6 @@ class Application {
   void EndSession();
   void BecomeReady();
   void DeliverLaunchArgs();
-  void HandlePowerEvent(const std::string& kind);
   void ReleaseReadyWaiters(std::optional<Error> failure);
   void StartForceStopTimer();
   void StopForceStopTimer();
@@ -165,7 +158,6 @@ class Application {
   std::unique_ptr<platform::Backend> backend_;
   std::unique_ptr<AppHandlerImpl> handler_;
   MainLoop loop_;
-  CoreHooks hooks_;
   WindowRegistrySeam* windows_ = nullptr;
 
   mutable std::mutex mu_;
@@ -178,14 +170,12 @@ class Application {
   bool ready_ = false;
   std::optional<Error> ready_failure_;  // Run ended before readiness
   std::vector<Task> when_ready_;
-  std::shared_ptr<wisp::Menu> menu_;
-  bool menu_set_ = false;
   std::map<std::string, std::string> paths_;
   bool relaunch_ = false;
   std::vector<std::string> relaunch_args_;
   std::vector<std::string> schemes_;
   std::vector<std::string> extensions_;
-  std::function<std::optional<std::string>()> save_state_;
+  PowerState power_state_;
   std::mutex package_mu_;
   bool package_asked_ = false;
   std::optional<platform::PackageInfo> package_;
@@ -223,7 +213,6 @@ class Application {
   Listeners<const std::string&> on_open_url_;
   Listeners<const std::string&> on_open_file_;
   Listeners<const std::shared_ptr<Window>&> on_window_created_;
-  Listeners<const std::string&> on_notification_click_;
 };
 
 // The one application of the process.

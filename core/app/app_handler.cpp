@@ -1,6 +1,7 @@
 #include "core/app/app_handler.h"
 
 #include "core/app/dev_mode.h"
+#include "platform/extensions.h"
 
 namespace wisp {
 
@@ -17,39 +18,7 @@ void Application::AppHandlerImpl::DidResignActive() { app_->on_did_resign_active
 
 void Application::AppHandlerImpl::Dispatch() { app_->loop_.Drain(); }
 
-void Application::AppHandlerImpl::DisplaysChanged() {
-  if (app_->hooks_.displays_changed) app_->hooks_.displays_changed();
-}
-
-void Application::AppHandlerImpl::HotkeyBound(int64_t id, const std::string& accelerator) {
-  if (app_->hooks_.hotkey_bound) app_->hooks_.hotkey_bound(id, accelerator);
-}
-
-void Application::AppHandlerImpl::HotkeyPressed(int64_t id) {
-  if (app_->hooks_.hotkey_pressed) app_->hooks_.hotkey_pressed(id);
-}
-
-void Application::AppHandlerImpl::LocaleChanged() {
-  if (auto update = app_->hooks_.locale_changed) app_->loop_.Post(std::move(update));
-}
-
-void Application::AppHandlerImpl::MediaCommand(platform::MediaCommand command, platform::Duration position) {
-  if (app_->hooks_.media_command) app_->hooks_.media_command(command, position);
-}
-
 void Application::AppHandlerImpl::MemoryWarning() { app_->on_memory_warning_.Fire(); }
-
-void Application::AppHandlerImpl::MenuItemClicked(int64_t id) {
-  if (app_->hooks_.menu_item_clicked) app_->hooks_.menu_item_clicked(id);
-}
-
-void Application::AppHandlerImpl::NetworkChanged(platform::NetworkStatus status) {
-  if (app_->hooks_.network_changed) app_->hooks_.network_changed(status);
-}
-
-void Application::AppHandlerImpl::NotificationClicked(const std::string& id) {
-  if (app_->hooks_.notification_clicked) app_->hooks_.notification_clicked(id);
-}
 
 void Application::AppHandlerImpl::OpenFiles(const std::vector<std::string>& paths) {
   for (const auto& path : paths) app_->on_open_file_.Fire(path);
@@ -59,7 +28,10 @@ void Application::AppHandlerImpl::OpenURLs(const std::vector<std::string>& urls)
   for (const auto& url : urls) app_->on_open_url_.Fire(url);
 }
 
-void Application::AppHandlerImpl::PowerEvent(const std::string& kind) { app_->HandlePowerEvent(kind); }
+void Application::AppHandlerImpl::PowerEvent(const std::string& kind) {
+  bool device = dynamic_cast<platform::DeviceBackend*>(&app_->Backend()) != nullptr;
+  app_->power_state_.PowerEvent(kind, [this] { return app_->Path("userData"); }, device, IsDevMode());
+}
 
 bool Application::AppHandlerImpl::QuitRequested() {
   if (app_->stopping_) return true;
@@ -78,7 +50,6 @@ void Application::AppHandlerImpl::Terminating() {
 
 void Application::AppHandlerImpl::ThemeChanged() {
   if (app_->windows_) app_->windows_->ThemeChanged();
-  if (app_->hooks_.theme_changed) app_->hooks_.theme_changed();
 }
 
 }  // namespace wisp

@@ -16,15 +16,7 @@ class Application::AppHandlerImpl final : public platform::AppHandler {
   void DidBecomeActive() override;
   void DidResignActive() override;
   void Dispatch() override;
-  void DisplaysChanged() override;
-  void HotkeyBound(int64_t id, const std::string& accelerator) override;
-  void HotkeyPressed(int64_t id) override;
-  void LocaleChanged() override;
-  void MediaCommand(platform::MediaCommand command, platform::Duration position) override;
   void MemoryWarning() override;
-  void MenuItemClicked(int64_t id) override;
-  void NetworkChanged(platform::NetworkStatus status) override;
-  void NotificationClicked(const std::string& id) override;
   void OpenFiles(const std::vector<std::string>& paths) override;
   void OpenURLs(const std::vector<std::string>& urls) override;
   void PowerEvent(const std::string& kind) override;
@@ -32,6 +24,18 @@ class Application::AppHandlerImpl final : public platform::AppHandler {
   void Ready() override;
   void Terminating() override;
   void ThemeChanged() override;
+
+  // No module of this program serves displays, hot keys, locale tracking, media
+  // keys, application menus, the network status or notifications: their
+  // callbacks have nobody to reach.
+  void DisplaysChanged() override {}
+  void HotkeyBound(int64_t, const std::string&) override {}
+  void HotkeyPressed(int64_t) override {}
+  void LocaleChanged() override {}
+  void MediaCommand(platform::MediaCommand, platform::Duration) override {}
+  void MenuItemClicked(int64_t) override {}
+  void NetworkChanged(platform::NetworkStatus) override {}
+  void NotificationClicked(const std::string&) override {}
 
  private:
   Application* app_;

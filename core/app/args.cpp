@@ -5,6 +5,7 @@
 #include <fstream>
 #include <iterator>
 
+#include "base/url.h"
 #include "core/app/paths.h"
 
 #if defined(_WIN32)
@@ -15,6 +16,28 @@
 #endif
 
 namespace wisp {
+
+std::string LaunchURLScheme(const std::string& arg) {
+  // Only the part up to the first colon is parsed, so the URL parser's scheme
+  // rule decides without judging the rest of the argument.
+  size_t colon = arg.find(':');
+  if (colon == std::string::npos) return {};
+  auto url = ParseURL(std::string_view(arg).substr(0, colon + 1));
+  if (!url.ok() || url->scheme.size() < 2) return {};
+  return url->scheme;
+}
+
+std::string PathOfFileURL(const std::string& url) {
+  auto parsed = ParseURL(url);
+  if (!parsed.ok()) return {};
+  // "file:name" keeps its path escaped in the opaque part.
+  std::string path = parsed->path;
+  if (!parsed->opaque.empty()) path = PathUnescape(parsed->opaque).ValueOr({});
+#if defined(_WIN32)
+  if (path.size() >= 3 && path[0] == '/' && path[2] == ':') path.erase(0, 1);
+#endif
+  return path;
+}
 
 bool StripLoginMarker(std::vector<std::string>& args) {
   if (args.size() < 2) return false;

@@ -26,6 +26,16 @@ const std::string& ExecutablePath();
 // The current working folder.
 std::string WorkingFolder();
 
+// The lower-case scheme of a launch argument that looks like a URL: at least two
+// characters, a letter first, then letters, digits, "+", "-" or "." up to the
+// colon ("C:\x" is a path). Empty when the argument is no URL. Only the scheme is
+// judged; the rest belongs to the program's URL handler.
+std::string LaunchURLScheme(const std::string& arg);
+
+// The local path a "file" URL names, unescaped ("file:///C:/x" is "C:/x" on
+// Windows); empty when the URL is malformed.
+std::string PathOfFileURL(const std::string& url);
+
 }  // namespace wisp
 
 namespace wisp {

@@ -28,6 +28,52 @@ TEST(Args, LoginMarkerIsRemovedOnce) {
   }
 }
 
+TEST(Args, LaunchURLScheme) {
+  struct Case {
+    const char* arg;
+    const char* want;
+  } cases[] = {
+      {"pello://open?id=7", "pello"},
+      {"PELLO://Open", "pello"},
+      {"Web+Pello.v-2:x", "web+pello.v-2"},
+      {"pello://host/%zz", "pello"},  // the rest is the handler's to judge
+      {"C:\\games\\a.po", ""},
+      {"c:/games/a.po", ""},
+      {"1pello:x", ""},
+      {"my app:x", ""},
+      {":x", ""},
+      {"/home/a/b.po", ""},
+      {"b.po", ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.arg);
+    EXPECT_EQ(LaunchURLScheme(c.arg), c.want);
+  }
+}
+
+TEST(Args, PathOfFileURL) {
+#if defined(_WIN32)
+  const char* drive = "C:/Games/a b.po";
+#else
+  const char* drive = "/C:/Games/a b.po";
+#endif
+  struct Case {
+    const char* url;
+    const char* want;
+  } cases[] = {
+      {"file:///tmp/a%20b.po", "/tmp/a b.po"},
+      {"FILE:///tmp/%C3%A9t%C3%A9.po", "/tmp/\xc3\xa9t\xc3\xa9.po"},
+      {"file://host/share/x.po", "/share/x.po"},
+      {"file://host", ""},
+      {"file:///C:/Games/a%20b.po", drive},
+      {"file:x%41.po", "xA.po"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.url);
+    EXPECT_EQ(PathOfFileURL(c.url), c.want);
+  }
+}
+
 TEST(Args, NameFromExecutable) {
   struct Case {
     const char* exe;

@@ -14,12 +14,10 @@
 
 #include "base/error.h"
 #include "core/app/listeners.h"
-#include "platform/records.h"
 
 namespace wisp {
 
 class Window;  // the core window
-class Menu;    // the core menu
 
 class Preventable {
  public:
@@ -67,19 +65,6 @@ struct Download {
   std::optional<Error> Err;
 };
 
-// A context menu is about to show; a listener may replace or clear `Menu`.
-// Preventing, or a cleared `Menu`, shows nothing.
-struct ContextMenuEvent : Preventable {
-  std::string LinkURL;
-  std::string LinkText;
-  std::string ImageURL;
-  std::string MediaURL;
-  std::string SelectionText;
-  bool Editable = false;
-  std::string FrameURL;
-  std::shared_ptr<wisp::Menu> Menu;
-};
-
 // Files dropped on a window. JSON: "paths", "x", "y".
 struct FileDropEvent {
   std::vector<std::string> Paths;
@@ -92,20 +77,6 @@ struct LoadError {
   std::string URL;
   int64_t Code = 0;
   std::string Description;
-};
-
-// A change seen by a file watcher. `Op` is the file-watch kind code. JSON: "op", "path".
-struct FileEvent {
-  platform::FileWatchKind Op = 0;
-  std::string Path;
-};
-
-// Network status (JSON "online", "metered"); the same record as the contract's.
-using NetworkStatus = platform::NetworkStatus;
-
-// Returned (not fired) when script evaluation throws.
-struct EvalError {
-  std::string Message;
 };
 
 }  // namespace wisp

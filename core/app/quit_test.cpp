@@ -50,7 +50,6 @@ class FakeWindows : public WindowRegistrySeam {
       Destroy(w);
     }
   }
-  void SaveStates() override { log.push_back("save states"); }
   void ThemeChanged() override { log.push_back("theme"); }
 
   // The user closes one window.
@@ -89,7 +88,7 @@ TEST(Quit, BeforeQuitVetoAsksNoWindowAndCancelsOnce) {
   ASSERT_TRUE(app->Run().ok());
   EXPECT_TRUE(log_after_veto.empty()) << "no window was asked";
   EXPECT_EQ(canceled, 1);
-  EXPECT_EQ(windows.log, (std::vector<std::string>{"close? main", "destroyed main", "save states"}));
+  EXPECT_EQ(windows.log, (std::vector<std::string>{"close? main", "destroyed main"}));
 }
 
 TEST(Quit, SecondWindowRefusesFirstStaysClosedLaterQuitWorks) {
@@ -116,7 +115,7 @@ TEST(Quit, SecondWindowRefusesFirstStaysClosedLaterQuitWorks) {
   });
   ASSERT_TRUE(app->Run().ok());
   EXPECT_EQ(windows.log, (std::vector<std::string>{"close? first", "destroyed first", "close? second", "close? second",
-                                                   "destroyed second", "save states"}));
+                                                   "destroyed second"}));
   EXPECT_TRUE(will_quit_fired);
   EXPECT_TRUE(app->IsEnded());
 }
@@ -171,7 +170,7 @@ TEST(Quit, SessionEndIgnoresEveryVeto) {
   });
   ASSERT_TRUE(app->Run().ok());
   EXPECT_EQ(seen, (std::vector<std::string>{"before-quit, session ending", "will-quit, session ending", "quit"}));
-  EXPECT_EQ(windows.log, (std::vector<std::string>{"close event main", "destroyed main", "save states"}));
+  EXPECT_EQ(windows.log, (std::vector<std::string>{"close event main", "destroyed main"}));
   EXPECT_EQ(pending_error.Text(), "wisp: the event loop has stopped");
   EXPECT_TRUE(app->Loop().IsShut());
 }
@@ -231,21 +230,15 @@ TEST(Quit, FinishRunsInOrder) {
   TestApp app;
   FakeWindows windows(app.app());
   std::vector<std::string> order;
-  app->Hooks().stop_file_watches = [&] { order.push_back("file watches stopped"); };
-  app->Hooks().clipboard_mark_closed = [&] { order.push_back("clipboard marked closed"); };
-  app->Hooks().clipboard_flush = [&] { order.push_back("clipboard flushed"); };
   app.fake().FakeClip().on_close = [&] { order.push_back("backend clipboard closed"); };
   app.fake().on_exiting = [&] {
     order.push_back("backend exiting");
     app->Loop().Post([&] { order.push_back("task queued at the end"); });
   };
-  app->OnQuit([&] {
-    order.push_back(windows.log.empty() ? "quit before states" : "quit after " + windows.log.back());
-  });
+  app->OnQuit([&] { order.push_back("quit"); });
   app->WhenReady([&] { app->Quit(); });
   ASSERT_TRUE(app->Run().ok());
-  EXPECT_EQ(order, (std::vector<std::string>{"clipboard flushed", "file watches stopped", "clipboard marked closed",
-                                             "backend clipboard closed", "quit after save states", "backend exiting",
+  EXPECT_EQ(order, (std::vector<std::string>{"backend clipboard closed", "quit", "backend exiting",
                                              "task queued at the end"}));
   EXPECT_FALSE(app->Loop().Post([] {})) << "the queue refuses work after finish";
 }

@@ -203,11 +203,8 @@ void WindowHandlerImpl::Resized() {
   w->on_resize_.Fire();
 }
 
-void WindowHandlerImpl::MenuItemClicked(int64_t item_id) {
-  WISP_WINDOW_OR();
-  if (!w->native_) return;
-  if (auto& clicked = App().Hooks().menu_item_clicked) clicked(item_id);
-}
+// No module serves window menus: a click has nobody to reach.
+void WindowHandlerImpl::MenuItemClicked(int64_t) {}
 
 void WindowHandlerImpl::Message(const std::string& text) {
   WISP_WINDOW_OR();

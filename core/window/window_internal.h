@@ -47,7 +47,6 @@ class WindowRegistry final : public WindowRegistrySeam {
   size_t OpenCount() override;
   bool CloseAllAsking() override;
   void DestroyAll() override;
-  void SaveStates() override {}
   void ThemeChanged() override;
 
  private:

@@ -270,8 +270,8 @@ Status wisp::Window::SetThumbBar(const std::vector<platform::ThumbButton>& butto
 void wisp::Window::SetMenu(std::shared_ptr<wisp::Menu> menu) {
   Run([&menu](Window& w, NW& n) {
     w.menu_ = menu;
-    auto& snapshot = App().Hooks().menu_snapshot;
-    n.SetMenu(menu && snapshot ? snapshot(menu) : nullptr);
+    // Nothing turns a core menu into the backend's snapshot yet.
+    n.SetMenu(nullptr);
   });
 }
 

@@ -147,15 +147,12 @@ std::shared_ptr<Window> CreateWindowOnUI(const WindowOptions& o, std::optional<B
   w->parent_ = o.Parent;
   w->trusted_origins_ = o.Page.TrustedOrigins;
   w->untrusted_ = o.Page.Untrusted;
-  w->state_key_ = o.StateKey;
   w->background_ = background;
   w->vibrancy_tint_ = tint;
-  w->content_provider_ = o.Content;
   w->content_ = o.Content != nullptr;
   w->flyout_ = o.Flyout;
   w->panel_ = o.Panel && !o.Flyout;
   w->active_ = true;
-  w->corner_radius_ = std::max<int64_t>(o.CornerRadius, 0);
   w->transparent_ = o.Transparent;
   w->frameless_ = o.Frameless;
   w->hidden_title_bar_ = !o.Frameless && (o.TitleBarStyle == "hidden" || o.TitleBarStyle == "hiddenInset");
@@ -177,7 +174,6 @@ std::shared_ptr<Window> CreateWindowOnUI(const WindowOptions& o, std::optional<B
   bool dark = backend.Theme().IsDark();
   platform::WindowOptions p = BackendOptions(o, background, tint, dark, App().Name());
   w->title_ = p.Title;
-  w->dev_tools_ = p.DevTools;
   p.Native = native_request;
   if (o.Parent) p.Parent = o.Parent->NativeOrNull();
 

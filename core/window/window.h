@@ -37,7 +37,6 @@ namespace wisp {
 class Bridge;
 struct FitLimits;
 struct Preferences;
-class Menu;
 class WindowRegistry;
 class WindowHandlerImpl;
 class WindowBridgeHost;
@@ -138,7 +137,6 @@ class Window : public std::enable_shared_from_this<Window> {
   void SetProgressBar(ProgressBar bar);
   Status SetIcon(const platform::Bytes& png);
   Status SetThumbBar(const std::vector<platform::ThumbButton>& buttons);
-  void SetMenu(std::shared_ptr<wisp::Menu> menu);
 
   // Close asks the close listeners first; Destroy does not.
   void Close();
@@ -247,13 +245,11 @@ class Window : public std::enable_shared_from_this<Window> {
 
   // Shape and activity.
   bool panel_ = false;
-  int64_t corner_radius_ = 0;
   bool transparent_ = false;
   bool frameless_ = false;
   bool active_ = true;
   bool focus_known_ = false;
   bool keep_active_ = false;
-  uint64_t focused_at_ = 0;
 
   // Fit to content, present only for windows that fit their page.
   struct FitState {
@@ -268,8 +264,6 @@ class Window : public std::enable_shared_from_this<Window> {
   // Hosting and page.
   std::shared_ptr<wisp::Page> page_;
   bool content_ = false;
-  std::shared_ptr<ContentProvider> content_provider_;
-  bool dev_tools_ = false;
   std::string preload_;
   bool preload_all_frames_ = false;
   std::shared_ptr<Bridge> bridge_;
@@ -280,7 +274,6 @@ class Window : public std::enable_shared_from_this<Window> {
   std::shared_ptr<platform::Window> native_;
   std::atomic<bool> destroyed_{false};
   bool torn_down_ = false;
-  bool shown_ = false;
   bool ready_show_ = false;
   int64_t loads_ = 0;
   bool show_later_ = false;
@@ -289,13 +282,11 @@ class Window : public std::enable_shared_from_this<Window> {
   std::optional<Background> vibrancy_tint_;
   bool hidden_title_bar_ = false;
   std::shared_ptr<const Preferences> preferences_;  // what the preferences script tells new documents
-  std::shared_ptr<wisp::Menu> menu_;
   size_t thumb_count_ = 0;
 
   std::string title_;
   std::string represented_file_;
   bool document_edited_ = false;
-  std::string state_key_;
 
   // Trust (recomputed at every committed navigation).
   bool trusted_ = false;

@@ -128,11 +128,6 @@ bool WindowRegistry::ClearFocusedIf(const Window* w) {
   return true;
 }
 
-uint64_t WindowRegistry::NextFocusStamp() {
-  std::lock_guard lock(mu_);
-  return ++focus_counter_;
-}
-
 bool DrawnActive(const Window& w, const Window* focused) {
   if (w.keep_active_) return true;
   // A flyout looks as active as the window it opens from.

@@ -81,7 +81,6 @@ void WindowHandlerImpl::Focused() {
   auto& registry = WindowRegistry::Get();
   registry.SetFocused(w);
   w->focus_known_ = true;
-  w->focused_at_ = registry.NextFocusStamp();
   registry.ScheduleActiveUpdate();
   w->on_focus_.Fire();
 }

@@ -145,8 +145,6 @@ std::shared_ptr<Window> CreateWindowOnUI(const WindowOptions& o, std::optional<B
   std::shared_ptr<Window> w(new Window());
   w->id_ = NextWindowID();
   w->parent_ = o.Parent;
-  w->trusted_origins_ = o.Page.TrustedOrigins;
-  w->untrusted_ = o.Page.Untrusted;
   w->background_ = background;
   w->vibrancy_tint_ = tint;
   w->content_ = o.Content != nullptr;
@@ -158,13 +156,19 @@ std::shared_ptr<Window> CreateWindowOnUI(const WindowOptions& o, std::optional<B
   w->hidden_title_bar_ = !o.Frameless && (o.TitleBarStyle == "hidden" || o.TitleBarStyle == "hiddenInset");
   w->preload_ = o.Page.PreloadScript;
   w->preload_all_frames_ = o.Page.PreloadAllFrames;
-  w->session_ = o.Page.Session;
   w->page_ = std::make_shared<Page>(w);
+  PageState& page = w->PageData();
+  page.policy = TrustPolicy{o.Page.TrustedOrigins, o.Page.Untrusted};
+  page.session = o.Page.Session;
+  std::weak_ptr<Window> weak = w;
+  page.zoom_set = [weak](double zoom) {
+    if (auto win = weak.lock()) win->ZoomChangedNow(zoom);
+  };
   w->handler_ = std::make_shared<WindowHandlerImpl>(w);
   w->bridge_host_ = std::make_shared<WindowBridgeHost>(w);
   w->commands_ = std::make_shared<WindowCommandsImpl>(w);
 
-  auto bridge = Bridge::Create(std::weak_ptr<BridgeHost>(w->bridge_host_), BridgeOptions{w->id_, w->untrusted_});
+  auto bridge = Bridge::Create(std::weak_ptr<BridgeHost>(w->bridge_host_), BridgeOptions{w->id_, page.policy.untrusted});
   if (!bridge.ok()) Fatal("wisp: cannot create window: " + bridge.Err().Text());
   w->bridge_ = std::move(bridge).TakeValue();
 

@@ -49,7 +49,7 @@ void Window::Teardown() {
   }
   native_.reset();
   destroyed_ = true;
-  session_.reset();
+  PageData().session.reset();
   registry.Remove(this);
   if (registry.ClearFocusedIf(this)) registry.ScheduleActiveUpdate();
 

@@ -14,6 +14,7 @@
 #include "core/bridge/bridge.h"
 #include "core/bridge/window_service.h"
 #include "core/app/seams.h"
+#include "core/window/page_state.h"
 #include "core/window/window.h"
 #include "platform/window.h"
 

@@ -32,60 +32,60 @@ std::string Place(std::string_view url) {
 bool WindowHandlerImpl::WillNavigate(const platform::Navigation& nav) {
   WISP_WINDOW_OR(true);
   if (!nav.IsMainFrame) return true;
-  if (nav.Reload && w->html_ && w->html_->shown) {
+  PageState& page = w->PageData();
+  if (nav.Reload && page.html && page.html->shown) {
     // A reload of a document that has no URL of its own: show the same
     // document again, if it is still the one shown when the task runs.
-    auto doc = *w->html_;
+    auto doc = *page.html;
     std::weak_ptr<Window> weak = w;
     App().Loop().Post([weak, doc] {
       auto win = weak.lock();
-      if (!win || !win->native_ || !win->html_) return;
-      if (win->html_->html != doc.html || win->html_->base_url != doc.base_url) return;
-      win->html_ = Window::HTMLDocument{doc.html, doc.base_url, false};
-      ++win->loads_;
+      if (!win || !win->native_) return;
+      PageState& shown = win->PageData();
+      if (!shown.html || shown.html->html != doc.html || shown.html->base_url != doc.base_url) return;
+      shown.html = PageState::HTMLDocument{doc.html, doc.base_url, false};
+      ++shown.loads;
       win->native_->LoadHTML(doc.html, doc.base_url);
     });
     return false;
   }
   if (nav.Unasked) return true;
-  if (w->untrusted_ && w->on_will_navigate_.Len() == 0) return PageOrigin(nav.URL) == w->origin_;
+  if (page.policy.untrusted && page.on_will_navigate.Len() == 0) return PageOrigin(nav.URL) == page.origin;
   NavigateEvent event;
   event.URL = nav.URL;
   event.UserInitiated = nav.UserInitiated;
-  w->on_will_navigate_.Fire(event);
+  page.on_will_navigate.Fire(event);
   return !event.DefaultPrevented();
 }
 
 void WindowHandlerImpl::NavigationCommitted(const std::string& url) {
   WISP_WINDOW_OR();
-  w->trusted_ = w->IsTrustedURL(url);
-  if (w->bridge_) w->bridge_->SetTrusted(w->trusted_);
-  if (w->untrusted_) w->origin_ = PageOrigin(url);
+  PageState& page = w->PageData();
+  page.trusted = page.IsTrustedURL(url);
+  if (w->bridge_) w->bridge_->SetTrusted(page.trusted);
+  if (page.policy.untrusted) page.origin = PageOrigin(url);
 
-  if (w->html_) {
-    if (w->html_->shown) {
-      w->html_.reset();
+  if (page.html) {
+    if (page.html->shown) {
+      page.html.reset();
     } else {
-      std::string base = w->html_->base_url.empty() ? "about:blank" : w->html_->base_url;
-      if (Place(url) == Place(base)) w->html_->shown = true;
+      std::string base = page.html->base_url.empty() ? "about:blank" : page.html->base_url;
+      if (Place(url) == Place(base)) page.html->shown = true;
     }
   }
   w->ResetPageState();
-  w->theme_color_pending_ = true;
-  w->on_did_navigate_.Fire(url);
+  page.theme_color_pending = true;
+  page.on_did_navigate.Fire(url);
 }
 
 std::shared_ptr<platform::Window> WindowHandlerImpl::NewWindow(const platform::NewWindowRequest& request) {
   WISP_WINDOW_OR(nullptr);
-  WindowOpenHandler handler;
-  {
-    std::lock_guard lock(w->mu_);
-    handler = w->open_handler_;
-  }
+  PageState& page = w->PageData();
+  WindowOpenHandler handler = page.Handler(&PageState::open_handler);
   if (!handler) {
     // Web links open in the user's browser; nothing else leaves the page.
     std::string scheme = LowerScheme(request.URL);
-    if (w->untrusted_ || (scheme != "http" && scheme != "https")) return nullptr;
+    if (page.policy.untrusted || (scheme != "http" && scheme != "https")) return nullptr;
     App().Loop().Post([url = request.URL] {
       Status opened = App().Backend().Shell().OpenExternal(url);
       if (!opened.ok()) LogDiagnostic("wisp: cannot open " + url + ": " + opened.Err().Text());
@@ -102,7 +102,7 @@ std::shared_ptr<platform::Window> WindowHandlerImpl::NewWindow(const platform::N
     o.Height = request.Height;
   }
   o.URL.clear();  // the engine loads the requested page into the new window itself
-  o.Page.Session = w->session_;
+  o.Page.Session = page.session;
   std::optional<Background> background, tint;
   if (!o.BackgroundColor.empty()) {
     auto parsed = ParseBackground(o.BackgroundColor);
@@ -126,14 +126,11 @@ std::shared_ptr<platform::Window> WindowHandlerImpl::NewWindow(const platform::N
 
 bool WindowHandlerImpl::PermissionRequested(const std::vector<std::string>& permissions, const std::string& origin) {
   WISP_WINDOW_OR(false);
-  PermissionHandler handler;
-  {
-    std::lock_guard lock(w->mu_);
-    handler = w->permission_handler_;
-  }
+  const PageState& page = w->PageData();
+  PermissionHandler handler = page.Handler(&PageState::permission_handler);
   if (handler) return handler(PermissionRequest{permissions, origin});
   // Loopback pages count as trusted only in development builds (IsTrusted).
-  return w->IsTrustedURL(origin);
+  return page.IsTrustedURL(origin);
 }
 
 }  // namespace wisp

@@ -10,6 +10,7 @@
 #include "core/bridge/page_scripts.h"
 #include "core/scheme/frontend.h"
 #include "core/app/paths.h"
+#include "core/window/page_state.h"
 #include "core/window/window_internal.h"
 
 namespace wisp {
@@ -97,15 +98,18 @@ Result<T> AwaitNative(const std::weak_ptr<Window>& weak, Start start) {
 
 }  // namespace
 
+Page::Page(std::weak_ptr<wisp::Window> window) : w_(std::move(window)), state_(std::make_unique<PageState>()) {}
+Page::~Page() = default;
+
 std::string LoadErrorText(const LoadError& e) {
   return "wisp: failed to load " + e.URL + ": " + e.Description + " (" + std::to_string(e.Code) + ")";
 }
 
 Status Page::LoadURL(const std::string& url) {
   std::string resolved = WISP_TRY(ResolveURL(url));
-  return DoPageStatus(w_, [&](wisp::Window& w, platform::Window& n) -> Status {
-    w.ForgetHTML();
-    w.CountLoad();
+  return DoPageStatus(w_, [&](wisp::Window&, platform::Window& n) -> Status {
+    state_->html.reset();
+    ++state_->loads;
     n.LoadURL(resolved);
     return {};
   });
@@ -115,31 +119,31 @@ Status Page::LoadFile(const std::string& path) {
   std::string exe_dir = TextOf(PathOf(ExecutablePath()).parent_path());
   std::string file = WISP_TRY(ResolvePageFile(path, exe_dir));
   std::string dir = TextOf(PathOf(file).parent_path());
-  return DoPageStatus(w_, [&](wisp::Window& w, platform::Window& n) -> Status {
-    w.ForgetHTML();
-    w.CountLoad();
+  return DoPageStatus(w_, [&](wisp::Window&, platform::Window& n) -> Status {
+    state_->html.reset();
+    ++state_->loads;
     n.LoadFile(file, dir);
     return {};
   });
 }
 
 void Page::LoadHTML(const std::string& html, const std::string& base_url) {
-  DoPage(w_, [&](wisp::Window& w, platform::Window& n) {
-    w.RememberHTML(html, base_url);
-    w.CountLoad();
+  DoPage(w_, [&](wisp::Window&, platform::Window& n) {
+    state_->html = PageState::HTMLDocument{html, base_url, false};
+    ++state_->loads;
     n.LoadHTML(html, base_url);
   });
 }
 
 void Page::Reload() {
-  DoPage(w_, [](wisp::Window& w, platform::Window& n) {
-    w.CountLoad();
+  DoPage(w_, [this](wisp::Window&, platform::Window& n) {
+    ++state_->loads;
     n.Reload(false);
   });
 }
 void Page::ReloadIgnoringCache() {
-  DoPage(w_, [](wisp::Window& w, platform::Window& n) {
-    w.CountLoad();
+  DoPage(w_, [this](wisp::Window&, platform::Window& n) {
+    ++state_->loads;
     n.Reload(true);
   });
 }
@@ -211,9 +215,9 @@ bool Page::IsPictureInPictureActive() {
 
 void Page::SetZoomFactor(double zoom) {
   if (!(zoom > 0)) return;
-  DoPage(w_, [zoom](wisp::Window& w, platform::Window& n) {
+  DoPage(w_, [this, zoom](wisp::Window&, platform::Window& n) {
     n.SetZoom(zoom);
-    w.ZoomChangedNow(zoom);
+    if (state_->zoom_set) state_->zoom_set(zoom);
   });
 }
 void Page::SetUserAgent(const std::string& user_agent) {
@@ -350,45 +354,45 @@ void Page::SetContentRules(const std::vector<std::shared_ptr<const void>>& rules
 std::pair<platform::Color, bool> Page::ThemeColor() {
   auto w = w_.lock();
   if (!w) return {};
-  return App().Loop().OnMainValue([&] { return w->ThemeColorNow(); });
+  return App().Loop().OnMainValue([&] { return std::pair{state_->theme_color, state_->has_theme_color}; });
 }
 
 void Page::SetWindowOpenHandler(WindowOpenHandler fn) {
-  if (auto w = w_.lock()) w->SetHandler(&wisp::Window::open_handler_, std::move(fn));
+  if (!w_.expired()) state_->SetHandler(&PageState::open_handler, std::move(fn));
 }
 void Page::SetPermissionHandler(PermissionHandler fn) {
-  if (auto w = w_.lock()) w->SetHandler(&wisp::Window::permission_handler_, std::move(fn));
+  if (!w_.expired()) state_->SetHandler(&PageState::permission_handler, std::move(fn));
 }
 void Page::SetAuthHandler(AuthHandler fn) {
-  if (auto w = w_.lock()) w->SetHandler(&wisp::Window::auth_handler_, std::move(fn));
+  if (!w_.expired()) state_->SetHandler(&PageState::auth_handler, std::move(fn));
 }
 void Page::SetCertificateErrorHandler(CertificateErrorHandler fn) {
-  if (auto w = w_.lock()) w->SetHandler(&wisp::Window::certificate_handler_, std::move(fn));
+  if (!w_.expired()) state_->SetHandler(&PageState::certificate_handler, std::move(fn));
 }
 void Page::SetClientCertificateHandler(ClientCertificateHandler fn) {
-  if (auto w = w_.lock()) w->SetHandler(&wisp::Window::client_cert_handler_, std::move(fn));
+  if (!w_.expired()) state_->SetHandler(&PageState::client_cert_handler, std::move(fn));
 }
 
+// A page whose window is gone never fires again; it takes no new listeners.
 #define WISP_PAGE_EVENT(Name, list, Fn)            \
   Remover Page::Name(Fn fn) {                      \
-    auto w = w_.lock();                            \
-    if (!w) return [] {};                          \
-    return w->list.Add(std::move(fn));             \
+    if (w_.expired()) return [] {};                \
+    return state_->list.Add(std::move(fn));        \
   }
 
-WISP_PAGE_EVENT(OnPageTitleUpdated, on_page_title_updated_, std::function<void(TitleEvent&)>)
-WISP_PAGE_EVENT(OnWillNavigate, on_will_navigate_, std::function<void(NavigateEvent&)>)
-WISP_PAGE_EVENT(OnDidNavigate, on_did_navigate_, std::function<void(const std::string&)>)
-WISP_PAGE_EVENT(OnDOMReady, on_dom_ready_, std::function<void()>)
-WISP_PAGE_EVENT(OnDidFinishLoad, on_did_finish_load_, std::function<void()>)
-WISP_PAGE_EVENT(OnDidFailLoad, on_did_fail_load_, std::function<void(const LoadError&)>)
-WISP_PAGE_EVENT(OnRenderProcessGone, on_render_gone_, std::function<void(const std::string&)>)
-WISP_PAGE_EVENT(OnWillDownload, on_will_download_, std::function<void(DownloadEvent&)>)
-WISP_PAGE_EVENT(OnDownloadDone, on_download_done_, std::function<void(const Download&)>)
-WISP_PAGE_EVENT(OnThemeColorChanged, on_theme_color_changed_, std::function<void(platform::Color, bool)>)
-WISP_PAGE_EVENT(OnAudibleChanged, on_audible_changed_, std::function<void(bool)>)
+WISP_PAGE_EVENT(OnPageTitleUpdated, on_page_title_updated, std::function<void(TitleEvent&)>)
+WISP_PAGE_EVENT(OnWillNavigate, on_will_navigate, std::function<void(NavigateEvent&)>)
+WISP_PAGE_EVENT(OnDidNavigate, on_did_navigate, std::function<void(const std::string&)>)
+WISP_PAGE_EVENT(OnDOMReady, on_dom_ready, std::function<void()>)
+WISP_PAGE_EVENT(OnDidFinishLoad, on_did_finish_load, std::function<void()>)
+WISP_PAGE_EVENT(OnDidFailLoad, on_did_fail_load, std::function<void(const LoadError&)>)
+WISP_PAGE_EVENT(OnRenderProcessGone, on_render_gone, std::function<void(const std::string&)>)
+WISP_PAGE_EVENT(OnWillDownload, on_will_download, std::function<void(DownloadEvent&)>)
+WISP_PAGE_EVENT(OnDownloadDone, on_download_done, std::function<void(const Download&)>)
+WISP_PAGE_EVENT(OnThemeColorChanged, on_theme_color_changed, std::function<void(platform::Color, bool)>)
+WISP_PAGE_EVENT(OnAudibleChanged, on_audible_changed, std::function<void(bool)>)
 using CaptureFn = std::function<void(platform::CaptureKind, platform::CaptureState)>;
-WISP_PAGE_EVENT(OnCaptureStateChanged, on_capture_state_changed_, CaptureFn)
+WISP_PAGE_EVENT(OnCaptureStateChanged, on_capture_state_changed, CaptureFn)
 
 #undef WISP_PAGE_EVENT
 

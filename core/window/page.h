@@ -2,7 +2,9 @@
 // Page: the handle through which the application loads and drives the web
 // content of one window. It belongs to its window for life and holds it weakly:
 // once the window is gone every operation does nothing, answers a zero value or
-// "wisp: window has been destroyed". A window showing native content has a page
+// "wisp: window has been destroyed". The page keeps what belongs to the
+// document (trust, handlers, listeners, reported state) in its own PageState
+// (page_state.h); the window keeps what belongs to the native window. A window showing native content has a page
 // too, whose error-returning operations answer "wisp: the window shows Content,
 // not a web page".
 //
@@ -30,6 +32,7 @@
 namespace wisp {
 
 class Window;
+struct PageState;
 
 struct PDFPageSize {
   double Width = 0, Height = 0;  // inches
@@ -106,7 +109,8 @@ std::string PlatformOfBackend(std::string_view backend_name);
 
 class Page {
  public:
-  explicit Page(std::weak_ptr<wisp::Window> window) : w_(std::move(window)) {}
+  explicit Page(std::weak_ptr<wisp::Window> window);
+  ~Page();
   Page(const Page&) = delete;
   Page& operator=(const Page&) = delete;
 
@@ -169,6 +173,9 @@ class Page {
 
   std::shared_ptr<wisp::Window> Window() const { return w_.lock(); }
 
+  // The page's own state, for the window's files that include page_state.h.
+  PageState& State() const { return *state_; }
+
   Remover OnPageTitleUpdated(std::function<void(TitleEvent&)> fn);
   Remover OnWillNavigate(std::function<void(NavigateEvent&)> fn);
   Remover OnDidNavigate(std::function<void(const std::string&)> fn);
@@ -184,6 +191,7 @@ class Page {
 
  private:
   const std::weak_ptr<wisp::Window> w_;
+  const std::unique_ptr<PageState> state_;
 };
 
 // The file LoadFile shows for `path`: an absolute path that exists; a relative

@@ -84,7 +84,7 @@ std::optional<SessionBlob> DecodeSessionBlob(const platform::Bytes& bytes) {
 }
 
 Status LoadFirstPage(Window& w, const platform::Bytes& blob, const std::string& url) {
-  auto native = w.native_;
+  auto native = w.NativeOrNull();
   if (!native) return WindowDestroyedError();
   std::string target = url;
   if (!blob.empty()) {
@@ -98,25 +98,27 @@ Status LoadFirstPage(Window& w, const platform::Bytes& blob, const std::string& 
   }
   if (target.empty()) return {};
   std::string resolved = WISP_TRY(ResolveURL(target));
-  w.html_.reset();
-  ++w.loads_;
+  PageState& page = w.Page()->State();
+  page.html.reset();
+  ++page.loads;
   native->LoadURL(resolved);
   return {};
 }
 
 void WindowHandlerImpl::LoadFinished() {
   WISP_WINDOW_OR();
-  if (w->theme_color_pending_) w->bridge_host_->ThemeColor("");
-  w->on_did_finish_load_.Fire();
+  if (w->PageData().theme_color_pending) w->bridge_host_->ThemeColor("");
+  w->PageData().on_did_finish_load.Fire();
   w->FireReadyToShow();
 }
 
 void WindowHandlerImpl::LoadFailed(const std::string& url, int64_t code, const std::string& description) {
   WISP_WINDOW_OR();
-  if (w->theme_color_pending_) w->bridge_host_->ThemeColor("");
-  int64_t loads = w->loads_;
-  w->on_did_fail_load_.Fire(LoadError{url, code, description});
-  if (w->loads_ == loads) w->FireReadyToShow();
+  PageState& page = w->PageData();
+  if (page.theme_color_pending) w->bridge_host_->ThemeColor("");
+  int64_t loads = page.loads;
+  page.on_did_fail_load.Fire(LoadError{url, code, description});
+  if (page.loads == loads) w->FireReadyToShow();
 }
 
 std::string DownloadName(std::string_view suggested) {
@@ -183,7 +185,8 @@ Result<std::string> ResolvePageFile(const std::string& path, const std::string& 
 
 std::string WindowHandlerImpl::DownloadStarted(const std::string& url, const std::string& suggested) {
   WISP_WINDOW_OR("");
-  if (!w->trusted_ && w->on_will_download_.Len() == 0) return "";
+  PageState& page = w->PageData();
+  if (!page.trusted && page.on_will_download.Len() == 0) return "";
   DownloadEvent event;
   event.URL = url;
   event.SuggestedName = DownloadName(suggested);
@@ -196,7 +199,7 @@ std::string WindowHandlerImpl::DownloadStarted(const std::string& url, const std
     if (path.ok()) reserved = path.Value();
   }
   event.Path = reserved;
-  w->on_will_download_.Fire(event);
+  page.on_will_download.Fire(event);
   bool keep = !event.DefaultPrevented() && !event.Path.empty();
   if (!reserved.empty() && (!keep || event.Path != reserved)) {
     std::error_code ec;
@@ -207,7 +210,7 @@ std::string WindowHandlerImpl::DownloadStarted(const std::string& url, const std
 
 void WindowHandlerImpl::DownloadFinished(const std::string& url, const std::string& path, std::optional<Error> err) {
   WISP_WINDOW_OR();
-  w->on_download_done_.Fire(Download{url, path, std::move(err)});
+  w->PageData().on_download_done.Fire(Download{url, path, std::move(err)});
 }
 
 void WindowHandlerImpl::SchemeDownload(const std::string& url) {

@@ -145,29 +145,30 @@ std::shared_ptr<Window> CreateWindowOnUI(const WindowOptions& o, std::optional<B
   std::shared_ptr<Window> w(new Window());
   w->id_ = NextWindowID();
   w->parent_ = o.Parent;
-  w->trusted_origins_ = o.Page.TrustedOrigins;
-  w->untrusted_ = o.Page.Untrusted;
-  w->state_key_ = o.StateKey;
   w->background_ = background;
   w->vibrancy_tint_ = tint;
-  w->content_provider_ = o.Content;
   w->content_ = o.Content != nullptr;
   w->flyout_ = o.Flyout;
   w->panel_ = o.Panel && !o.Flyout;
   w->active_ = true;
-  w->corner_radius_ = std::max<int64_t>(o.CornerRadius, 0);
   w->transparent_ = o.Transparent;
   w->frameless_ = o.Frameless;
   w->hidden_title_bar_ = !o.Frameless && (o.TitleBarStyle == "hidden" || o.TitleBarStyle == "hiddenInset");
   w->preload_ = o.Page.PreloadScript;
   w->preload_all_frames_ = o.Page.PreloadAllFrames;
-  w->session_ = o.Page.Session;
   w->page_ = std::make_shared<Page>(w);
+  PageState& page = w->PageData();
+  page.policy = TrustPolicy{o.Page.TrustedOrigins, o.Page.Untrusted};
+  page.session = o.Page.Session;
+  std::weak_ptr<Window> weak = w;
+  page.zoom_set = [weak](double zoom) {
+    if (auto win = weak.lock()) win->ZoomChangedNow(zoom);
+  };
   w->handler_ = std::make_shared<WindowHandlerImpl>(w);
   w->bridge_host_ = std::make_shared<WindowBridgeHost>(w);
   w->commands_ = std::make_shared<WindowCommandsImpl>(w);
 
-  auto bridge = Bridge::Create(std::weak_ptr<BridgeHost>(w->bridge_host_), BridgeOptions{w->id_, w->untrusted_});
+  auto bridge = Bridge::Create(std::weak_ptr<BridgeHost>(w->bridge_host_), BridgeOptions{w->id_, page.policy.untrusted});
   if (!bridge.ok()) Fatal("wisp: cannot create window: " + bridge.Err().Text());
   w->bridge_ = std::move(bridge).TakeValue();
 
@@ -177,7 +178,6 @@ std::shared_ptr<Window> CreateWindowOnUI(const WindowOptions& o, std::optional<B
   bool dark = backend.Theme().IsDark();
   platform::WindowOptions p = BackendOptions(o, background, tint, dark, App().Name());
   w->title_ = p.Title;
-  w->dev_tools_ = p.DevTools;
   p.Native = native_request;
   if (o.Parent) p.Parent = o.Parent->NativeOrNull();
 

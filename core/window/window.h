@@ -3,7 +3,8 @@
 // shows. `NewWindow` creates it once the application is ready; the core keeps
 // it in a process-wide registry, forwards every operation to the backend's
 // native window on the UI thread, turns the backend's callbacks into events and
-// tears it down when it closes.
+// tears it down when it closes. The window owns its Page, which keeps what
+// belongs to the document (trust, handlers, its listeners; page_state.h).
 //
 // Every public operation may be called from any thread: it runs on the UI
 // thread and the caller waits. Once the window is closed, setters do nothing,
@@ -17,7 +18,6 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
-#include <mutex>
 #include <optional>
 #include <string>
 #include <vector>
@@ -35,9 +35,9 @@
 namespace wisp {
 
 class Bridge;
+struct PageState;
 struct FitLimits;
 struct Preferences;
-class Menu;
 class WindowRegistry;
 class WindowHandlerImpl;
 class WindowBridgeHost;
@@ -138,7 +138,6 @@ class Window : public std::enable_shared_from_this<Window> {
   void SetProgressBar(ProgressBar bar);
   Status SetIcon(const platform::Bytes& png);
   Status SetThumbBar(const std::vector<platform::ThumbButton>& buttons);
-  void SetMenu(std::shared_ptr<wisp::Menu> menu);
 
   // Close asks the close listeners first; Destroy does not.
   void Close();
@@ -175,12 +174,9 @@ class Window : public std::enable_shared_from_this<Window> {
   friend class WindowRegistry;
   friend class WindowHandlerImpl;
   friend class WindowBridgeHost;
-  friend class WindowCommandsImpl;
-  friend class wisp::Page;
   friend std::shared_ptr<Window> CreateWindowOnUI(const WindowOptions&, std::optional<Background>,
                                                   std::optional<Background>, uintptr_t);
   friend std::shared_ptr<Window> NewWindow(const WindowOptions& options);
-  friend Status LoadFirstPage(Window& w, const platform::Bytes& blob, const std::string& url);
   friend bool DrawnActive(const Window& w, const Window* focused);
 
   Window() = default;
@@ -202,10 +198,8 @@ class Window : public std::enable_shared_from_this<Window> {
   std::string ShownTitle() const;
   void ResetPageState();
   void FireReadyToShow();
-  bool IsTrustedURL(const std::string& url) const;
-  void ForgetHTML() { html_.reset(); }
-  void RememberHTML(const std::string& html, const std::string& base_url) { html_ = HTMLDocument{html, base_url, false}; }
-  void CountLoad() { ++loads_; }
+  // The page's own state (page_state.h); every window has a page.
+  PageState& PageData() const { return page_->State(); }
   // The page zoom changed (to `zoom`, or to what the native page reports).
   void ZoomChangedNow(std::optional<double> zoom = std::nullopt);
   // The scripts every new document of this window gets, built from the window's
@@ -230,12 +224,6 @@ class Window : public std::enable_shared_from_this<Window> {
   void PlaceFlyoutNow();
   // Re-places the flyouts whose parent is this window (it moved or resized).
   void PlaceChildFlyoutsNow();
-  std::pair<platform::Color, bool> ThemeColorNow() const { return {theme_color_, has_theme_color_}; }
-  template <class H>
-  void SetHandler(H Window::*member, H fn) {
-    std::lock_guard lock(mu_);
-    this->*member = std::move(fn);
-  }
 
   // Identity.
   int64_t id_ = 0;
@@ -247,13 +235,11 @@ class Window : public std::enable_shared_from_this<Window> {
 
   // Shape and activity.
   bool panel_ = false;
-  int64_t corner_radius_ = 0;
   bool transparent_ = false;
   bool frameless_ = false;
   bool active_ = true;
   bool focus_known_ = false;
   bool keep_active_ = false;
-  uint64_t focused_at_ = 0;
 
   // Fit to content, present only for windows that fit their page.
   struct FitState {
@@ -268,8 +254,6 @@ class Window : public std::enable_shared_from_this<Window> {
   // Hosting and page.
   std::shared_ptr<wisp::Page> page_;
   bool content_ = false;
-  std::shared_ptr<ContentProvider> content_provider_;
-  bool dev_tools_ = false;
   std::string preload_;
   bool preload_all_frames_ = false;
   std::shared_ptr<Bridge> bridge_;
@@ -280,65 +264,23 @@ class Window : public std::enable_shared_from_this<Window> {
   std::shared_ptr<platform::Window> native_;
   std::atomic<bool> destroyed_{false};
   bool torn_down_ = false;
-  bool shown_ = false;
   bool ready_show_ = false;
-  int64_t loads_ = 0;
   bool show_later_ = false;
 
   std::optional<Background> background_;
   std::optional<Background> vibrancy_tint_;
   bool hidden_title_bar_ = false;
   std::shared_ptr<const Preferences> preferences_;  // what the preferences script tells new documents
-  std::shared_ptr<wisp::Menu> menu_;
   size_t thumb_count_ = 0;
 
   std::string title_;
   std::string represented_file_;
   bool document_edited_ = false;
-  std::string state_key_;
-
-  // Trust (recomputed at every committed navigation).
-  bool trusted_ = false;
-  std::vector<std::string> trusted_origins_;
-  bool untrusted_ = false;
-  std::string origin_;
-  struct HTMLDocument {
-    std::string html, base_url;
-    bool shown = false;
-  };
-  std::optional<HTMLDocument> html_;
-  std::shared_ptr<BrowsingProfile> session_;
-
-  // Page handlers, guarded by mu_.
-  mutable std::mutex mu_;
-  WindowOpenHandler open_handler_;
-  PermissionHandler permission_handler_;
-  AuthHandler auth_handler_;
-  CertificateErrorHandler certificate_handler_;
-  ClientCertificateHandler client_cert_handler_;
-
-  // Page state reported by the runtime and the engine.
-  platform::Color theme_color_;
-  bool has_theme_color_ = false;
-  bool theme_color_pending_ = false;
-  bool audible_ = false;
-  platform::CaptureState capture_[platform::kCaptureKinds] = {0, 0, 0};
 
   Listeners<CloseEvent&> on_close_;
   Listeners<> on_closed_, on_focus_, on_blur_, on_show_, on_hide_, on_ready_to_show_, on_resize_, on_move_,
       on_maximize_, on_unmaximize_, on_minimize_, on_restore_, on_enter_full_screen_, on_leave_full_screen_;
   Listeners<const FileDropEvent&> on_file_drop_;
-  Listeners<DownloadEvent&> on_will_download_;
-  Listeners<const Download&> on_download_done_;
-  Listeners<TitleEvent&> on_page_title_updated_;
-  Listeners<NavigateEvent&> on_will_navigate_;
-  Listeners<const std::string&> on_did_navigate_;
-  Listeners<> on_dom_ready_, on_did_finish_load_;
-  Listeners<const LoadError&> on_did_fail_load_;
-  Listeners<const std::string&> on_render_gone_;
-  Listeners<platform::Color, bool> on_theme_color_changed_;
-  Listeners<bool> on_audible_changed_;
-  Listeners<platform::CaptureKind, platform::CaptureState> on_capture_state_changed_;
 };
 
 // Creates a window. From the UI thread before the application is ready it

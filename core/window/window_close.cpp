@@ -49,7 +49,7 @@ void Window::Teardown() {
   }
   native_.reset();
   destroyed_ = true;
-  session_.reset();
+  PageData().session.reset();
   registry.Remove(this);
   if (registry.ClearFocusedIf(this)) registry.ScheduleActiveUpdate();
 
@@ -126,11 +126,6 @@ bool WindowRegistry::ClearFocusedIf(const Window* w) {
   if (!f || f.get() != w) return false;
   focused_.reset();
   return true;
-}
-
-uint64_t WindowRegistry::NextFocusStamp() {
-  std::lock_guard lock(mu_);
-  return ++focus_counter_;
 }
 
 bool DrawnActive(const Window& w, const Window* focused) {

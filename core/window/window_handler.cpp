@@ -28,10 +28,6 @@ void Window::FireReadyToShow() {
   on_ready_to_show_.Fire();
 }
 
-bool Window::IsTrustedURL(const std::string& url) const {
-  return IsTrusted(TrustPolicy{trusted_origins_, untrusted_}, url);
-}
-
 void Window::SendTitleBarTo(Bridge& bridge, bool hold) {
   if (!native_ || !HidesNativeTitleBar()) return;
   platform::TitleBar tb = native_->TitleBar();
@@ -53,20 +49,17 @@ void Window::SendPreferencesNow(const std::shared_ptr<const Preferences>& prefs)
 
 void WindowHandlerImpl::AudibleChanged(bool audible) {
   WISP_WINDOW_OR();
-  if (audible == w->audible_) return;
-  w->audible_ = audible;
-  w->on_audible_changed_.Fire(audible);
+  PageState& page = w->PageData();
+  if (audible == page.audible) return;
+  page.audible = audible;
+  page.on_audible_changed.Fire(audible);
 }
 
 platform::AuthResponse WindowHandlerImpl::AuthRequested(const platform::AuthRequest& request) {
   platform::AuthResponse response;
   response.Default = true;
   WISP_WINDOW_OR(response);
-  AuthHandler handler;
-  {
-    std::lock_guard lock(w->mu_);
-    handler = w->auth_handler_;
-  }
+  AuthHandler handler = w->PageData().Handler(&PageState::auth_handler);
   if (!handler) return response;
   auto credentials = handler(request);
   if (!credentials) return response;
@@ -81,7 +74,6 @@ void WindowHandlerImpl::Focused() {
   auto& registry = WindowRegistry::Get();
   registry.SetFocused(w);
   w->focus_known_ = true;
-  w->focused_at_ = registry.NextFocusStamp();
   registry.ScheduleActiveUpdate();
   w->on_focus_.Fire();
 }
@@ -98,18 +90,15 @@ void WindowHandlerImpl::CaptureStateChanged(platform::CaptureKind kind, platform
   WISP_WINDOW_OR();
   // Only the three known devices; anything else (negative kinds included) never indexes.
   if (kind < 0 || kind >= platform::kCaptureKinds) return;
-  if (w->capture_[kind] == state) return;
-  w->capture_[kind] = state;
-  w->on_capture_state_changed_.Fire(kind, state);
+  PageState& page = w->PageData();
+  if (page.capture[kind] == state) return;
+  page.capture[kind] = state;
+  page.on_capture_state_changed.Fire(kind, state);
 }
 
 bool WindowHandlerImpl::CertificateError(const platform::CertificateError& error) {
   WISP_WINDOW_OR(false);
-  CertificateErrorHandler handler;
-  {
-    std::lock_guard lock(w->mu_);
-    handler = w->certificate_handler_;
-  }
+  CertificateErrorHandler handler = w->PageData().Handler(&PageState::certificate_handler);
   return handler ? handler(error) : false;
 }
 
@@ -118,24 +107,18 @@ platform::ClientCertificateResponse WindowHandlerImpl::ClientCertificateRequeste
   platform::ClientCertificateResponse response;
   response.Default = true;
   WISP_WINDOW_OR(response);
-  ClientCertificateHandler handler;
-  {
-    std::lock_guard lock(w->mu_);
-    handler = w->client_cert_handler_;
-  }
+  ClientCertificateHandler handler = w->PageData().Handler(&PageState::client_cert_handler);
   return handler ? handler(request) : response;
 }
 
 bool WindowHandlerImpl::HandlesCertificateErrors() {
   WISP_WINDOW_OR(false);
-  std::lock_guard lock(w->mu_);
-  return static_cast<bool>(w->certificate_handler_);
+  return static_cast<bool>(w->PageData().Handler(&PageState::certificate_handler));
 }
 
 bool WindowHandlerImpl::HandlesClientCertificates() {
   WISP_WINDOW_OR(false);
-  std::lock_guard lock(w->mu_);
-  return static_cast<bool>(w->client_cert_handler_);
+  return static_cast<bool>(w->PageData().Handler(&PageState::client_cert_handler));
 }
 
 void WindowHandlerImpl::Closed() {
@@ -213,7 +196,7 @@ void WindowHandlerImpl::Message(const std::string& text) {
 
 void WindowHandlerImpl::RenderProcessGone(const std::string& reason) {
   WISP_WINDOW_OR();
-  w->on_render_gone_.Fire(reason);
+  w->PageData().on_render_gone.Fire(reason);
 }
 
 void WindowHandlerImpl::SchemeRequest(platform::SchemeRequest request) {
@@ -224,7 +207,7 @@ void WindowHandlerImpl::SchemeRequest(platform::SchemeRequest request) {
     std::weak_ptr<Window> weak = w;
     caller.is_trusted = [weak](std::string_view url) {
       auto win = weak.lock();
-      return win && win->IsTrustedURL(std::string(url));
+      return win && win->PageData().IsTrustedURL(std::string(url));
     };
     caller.window = w;
     caller.page = w->page_;
@@ -244,7 +227,7 @@ void WindowHandlerImpl::TitleChanged(const std::string& title) {
   if (title.empty()) return;
   TitleEvent event;
   event.Title = title;
-  w->on_page_title_updated_.Fire(event);
+  w->PageData().on_page_title_updated.Fire(event);
   if (event.DefaultPrevented() || !w->native_) return;
   w->title_ = title;
   w->SendTitle();
@@ -324,7 +307,7 @@ void WindowBridgeHost::FilesDropped(double x, double y) {
   // The window's own listeners hear of every drop, whatever page it shows;
   // only the application's own pages learn the paths.
   w->on_file_drop_.Fire(event);
-  if (!w->trusted_ || !w->bridge_) return;
+  if (!w->PageData().trusted || !w->bridge_) return;
   auto payload = EncodeText(event);
   if (payload.ok()) w->bridge_->SendEvent("wisp:file-drop", std::move(payload).TakeValue());
 }
@@ -341,12 +324,13 @@ void WindowBridgeHost::ThemeColor(const std::string& value) {
       has = true;
     }
   }
-  bool changed = w->theme_color_pending_ || has != w->has_theme_color_ || !(colour == w->theme_color_);
-  w->theme_color_pending_ = false;
+  PageState& page = w->PageData();
+  bool changed = page.theme_color_pending || has != page.has_theme_color || !(colour == page.theme_color);
+  page.theme_color_pending = false;
   if (!changed) return;
-  w->theme_color_ = colour;
-  w->has_theme_color_ = has;
-  w->on_theme_color_changed_.Fire(colour, has);
+  page.theme_color = colour;
+  page.has_theme_color = has;
+  page.on_theme_color_changed.Fire(colour, has);
 }
 
 void WindowBridgeHost::SendReadyEvents(Bridge& bridge) {
@@ -361,7 +345,7 @@ void WindowBridgeHost::SendReadyEvents(Bridge& bridge) {
 void WindowBridgeHost::DOMReady(bool) {
   auto w = w_.lock();
   if (!w) return;
-  w->on_dom_ready_.Fire();
+  w->PageData().on_dom_ready.Fire();
   w->FireReadyToShow();
 }
 

@@ -14,6 +14,7 @@
 #include "core/bridge/bridge.h"
 #include "core/bridge/window_service.h"
 #include "core/app/seams.h"
+#include "core/window/page_state.h"
 #include "core/window/window.h"
 #include "platform/window.h"
 
@@ -36,7 +37,6 @@ class WindowRegistry final : public WindowRegistrySeam {
   void SetFocused(const std::shared_ptr<Window>& w);
   // Clears the record when it names `w`; true when it did.
   bool ClearFocusedIf(const Window* w);
-  uint64_t NextFocusStamp();
   // At most one update of the drawn-active states is pending at a time.
   void ScheduleActiveUpdate();
   void UpdateActive();
@@ -53,7 +53,6 @@ class WindowRegistry final : public WindowRegistrySeam {
   std::mutex mu_;
   std::vector<std::shared_ptr<Window>> list_;
   std::weak_ptr<Window> focused_;
-  uint64_t focus_counter_ = 0;
   std::atomic<bool> active_pending_{false};
   bool service_bound_ = false;
 };

@@ -36,7 +36,6 @@ void wisp::Window::ShowNow(bool inactive) {
   } else {
     native_->Show();
   }
-  shown_ = true;
   if (!was_visible) on_show_.Fire();
 }
 
@@ -264,14 +263,6 @@ Status wisp::Window::SetThumbBar(const std::vector<platform::ThumbButton>& butto
     WISP_TRY(bar->SetThumbBar(buttons));
     w.thumb_count_ = buttons.size();
     return {};
-  });
-}
-
-void wisp::Window::SetMenu(std::shared_ptr<wisp::Menu> menu) {
-  Run([&menu](Window& w, NW& n) {
-    w.menu_ = menu;
-    // Nothing turns a core menu into the backend's snapshot yet.
-    n.SetMenu(nullptr);
   });
 }
 

@@ -19,7 +19,7 @@ class ScratchFolder {
   ScratchFolder();
   ~ScratchFolder();
   const std::filesystem::path& path() const { return path_; }
-  std::filesystem::path operator/(std::string_view name) const { return path_ / PathFromUTF8(name); }
+  std::filesystem::path operator/(std::string_view name) const { return path_ / PathOf(name); }
 
  private:
   std::filesystem::path path_;

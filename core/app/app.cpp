@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include "base/env.h"
 #include "core/app/app_files.h"
 #include "core/app/app_handler.h"
 #include "core/app/args.h"

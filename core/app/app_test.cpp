@@ -11,6 +11,7 @@
 #include <thread>
 #include <vector>
 
+#include "base/env.h"
 #include "base/random.h"
 #include "core/app/app_files.h"
 #include "core/app/args.h"

@@ -2,6 +2,7 @@
 
 #include <system_error>
 
+#include "base/scope_guard.h"
 #include "installer/files.h"
 #include "installer/problem.h"
 #include "installer/release_link.h"
@@ -60,10 +61,7 @@ std::string Installer::Apply(std::string name) {
     bool idle = false;
     if (closed_ || !busy.compare_exchange_strong(idle, true)) return std::string(kBusy);
   }
-  struct ClearBusy {
-    std::atomic<bool>& flag;
-    ~ClearBusy() { flag.store(false); }
-  } clear_busy{busy};
+  ScopeGuard clear_busy([this] { busy.store(false); });
 
   std::error_code ec;
   const fs::file_status exe = fs::status(root / PathOf(kGameExecutable), ec);

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "base/quote.h"
+#include "base/scope_guard.h"
 #include "installer/files.h"
 #include "installer/installer.h"
 #include "installer/patch_plan.h"
@@ -50,10 +51,7 @@ Status CheckAll(const zip::ZipReader& reader) {
 std::pair<std::string, Status> Installer::RunPatch(const fs::path& root, bool restore, const std::string& name) {
   auto folder = MakeTempFolder(temp_folder_, kTempPrefix);
   if (!folder.ok()) return {"", folder.Err()};
-  struct RemoveFolder {
-    const fs::path& path;
-    ~RemoveFolder() { RemoveAllQuietly(path); }
-  } remove_folder{*folder};
+  ScopeGuard remove_folder([&] { RemoveAllQuietly(*folder); });
 
   if (Status s = ExtractPatch(*folder, restore ? "pello" : name); !s.ok()) return {"", s};
 

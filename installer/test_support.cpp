@@ -11,9 +11,6 @@ namespace wisp::installer {
 
 namespace fs = std::filesystem;
 
-ScratchFolder::ScratchFolder() : path_(WISP_MUST(MakeTempFolder(UserTempFolder(), "wisp-installer-test-"))) {}
-ScratchFolder::~ScratchFolder() { RemoveAllQuietly(path_); }
-
 std::string MakeArchive(const std::vector<std::pair<std::string, std::string>>& entries) {
   zip::ZipWriter w;
   for (const auto& [name, content] : entries) WISP_MUST(w.Add(name, content));

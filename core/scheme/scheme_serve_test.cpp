@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include "base/env.h"
 #include "core/scheme/file_server.h"
 #include "core/scheme/frontend.h"
 #include "core/scheme/scheme_test_util.h"
@@ -273,6 +274,18 @@ TEST(Frontend, NoTreeOutsideDevelopment) {
   auto served = Serve(ProtocolModule::Get().HandlerFor("wisp://localhost/"), Request("GET", "wisp://localhost/"));
   EXPECT_EQ(served.status, 200);
   ClearFrontendForTesting();
+  SetDevelopmentModeForTesting(-1);
+}
+
+// The development settings come from the wide environment on Windows: a value
+// outside the ANSI code page arrives whole.
+TEST(Frontend, DevURLKeepsNonAsciiText) {
+  SetDevelopmentModeForTesting(1);
+  const std::string url = "http://\xd0\xbf\xd0\xb5\xd0\xbb\xd0\xbb\xd0\xbe.localhost:5173/";
+  SetEnv("WISP_DEV_URL", url);
+  EXPECT_EQ(DevURL(), url);
+  UnsetEnv("WISP_DEV_URL");
+  EXPECT_EQ(DevURL(), "");
   SetDevelopmentModeForTesting(-1);
 }
 

@@ -9,6 +9,7 @@
 
 #include <gtk/gtk.h>
 
+#include "base/env.h"
 #include "gtk/backend_impl.h"
 #include "gtk/native_window.h"
 
@@ -16,8 +17,6 @@ namespace wisp::gtk {
 
 namespace {
 
-// The scheme every app page is served from.
-constexpr char kAppScheme[] = "wisp";
 // A Step with nothing pending waits at most this long for the native loop.
 constexpr guint kStepWaitMs = 500;
 // A Step drains what is pending but stops after this many dispatches, so that a
@@ -58,13 +57,12 @@ Status GtkBackend::Init(platform::AppHandler* handler, const platform::AppOption
   loop_ = g_main_loop_new(nullptr, FALSE);
 
   context_ = webkit_web_context_get_default();
-  const char* automation = std::getenv("WISP_AUTOMATION");
-  automation_ = automation && std::strcmp(automation, "1") == 0;
+  automation_ = GetEnv("WISP_AUTOMATION") == "1";
   if (automation_) {
     webkit_web_context_set_automation_allowed(context_, TRUE);
     g_signal_connect(context_, "automation-started", G_CALLBACK(OnAutomationStarted), this);
   }
-  RegisterScheme(kAppScheme);
+  RegisterScheme(std::string(platform::kAppScheme));
   // Downloads of every view go through the core's download flow; left alone,
   // the engine would save them silently in the user's Downloads folder.
   g_signal_connect(context_, "download-started", G_CALLBACK(NativeWindow::OnDownloadStarted), this);

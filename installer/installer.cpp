@@ -2,6 +2,7 @@
 
 #include <system_error>
 
+#include "base/scope_guard.h"
 #include "installer/files.h"
 #include "installer/problem.h"
 #include "installer/release_link.h"
@@ -16,19 +17,10 @@ namespace fs = std::filesystem;
 
 std::string DefaultReleaseLink() { return WISP_RELEASE_LINK; }
 
-fs::path PathFromUTF8(std::string_view text) {
-  return fs::path(std::u8string(reinterpret_cast<const char8_t*>(text.data()), text.size()));
-}
-
-std::string PathToUTF8(const fs::path& path) {
-  std::u8string text = path.u8string();
-  return std::string(reinterpret_cast<const char*>(text.data()), text.size());
-}
-
 void WriteInstallerLog(const fs::path& temp_folder, std::string_view output, const Error& error) {
   std::string text = error.Text() + "\n";
   text.append(output);
-  (void)ReplaceFileSafely(temp_folder / PathFromUTF8(kLogFile), text);
+  (void)ReplaceFileSafely(temp_folder / PathOf(kLogFile), text);
 }
 
 Installer::Installer(fs::path root, bool restore, std::string_view archive, LinkOpener& opener, fs::path temp_folder,
@@ -57,7 +49,7 @@ std::string Installer::OpenRelease() {
 std::string Installer::ReleaseLink() const {
   std::string candidate = default_link_;
   // One byte past the limit tells an over-long file from a full one.
-  auto content = ReadFilePrefix(root / PathFromUTF8(kReleaseLinkFile), kMaxReleaseLinkFile + 1);
+  auto content = ReadFilePrefix(root / PathOf(kReleaseLinkFile), kMaxReleaseLinkFile + 1);
   if (content.ok() && content->size() <= kMaxReleaseLinkFile) candidate = ReleaseLinkCandidate(*content);
   return AcceptReleaseLink(candidate);
 }
@@ -69,13 +61,10 @@ std::string Installer::Apply(std::string name) {
     bool idle = false;
     if (closed_ || !busy.compare_exchange_strong(idle, true)) return std::string(kBusy);
   }
-  struct ClearBusy {
-    std::atomic<bool>& flag;
-    ~ClearBusy() { flag.store(false); }
-  } clear_busy{busy};
+  ScopeGuard clear_busy([this] { busy.store(false); });
 
   std::error_code ec;
-  const fs::file_status exe = fs::status(root / PathFromUTF8(kGameExecutable), ec);
+  const fs::file_status exe = fs::status(root / PathOf(kGameExecutable), ec);
   if (ec || !fs::is_regular_file(exe)) return std::string(kWrongFolder);
 
   auto [output, error] = RunPatch(root, restore, name);

@@ -20,6 +20,7 @@
 
 #include "base/json.h"
 #include "base/result.h"
+#include "base/utf_path.h"
 #include "installer/link_opener.h"
 
 namespace wisp::installer {
@@ -38,11 +39,6 @@ std::string DefaultReleaseLink();
 // Writes "<error text>\n<output>" to "Pello-Installer.log" in `temp_folder`
 // with mode 0600, replacing an earlier log. Failures are ignored.
 void WriteInstallerLog(const std::filesystem::path& temp_folder, std::string_view output, const Error& error);
-
-// A path from UTF-8 text, on Windows too (a plain std::string would be read
-// in the ANSI code page there).
-std::filesystem::path PathFromUTF8(std::string_view text);
-std::string PathToUTF8(const std::filesystem::path& path);
 
 class Installer {
  public:

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "base/quote.h"
+#include "base/scope_guard.h"
 #include "installer/files.h"
 #include "installer/installer.h"
 #include "installer/patch_plan.h"
@@ -50,18 +51,15 @@ Status CheckAll(const zip::ZipReader& reader) {
 std::pair<std::string, Status> Installer::RunPatch(const fs::path& root, bool restore, const std::string& name) {
   auto folder = MakeTempFolder(temp_folder_, kTempPrefix);
   if (!folder.ok()) return {"", folder.Err()};
-  struct RemoveFolder {
-    const fs::path& path;
-    ~RemoveFolder() { RemoveAllQuietly(path); }
-  } remove_folder{*folder};
+  ScopeGuard remove_folder([&] { RemoveAllQuietly(*folder); });
 
   if (Status s = ExtractPatch(*folder, restore ? "pello" : name); !s.ok()) return {"", s};
 
   auto program = PowerShellProgram();
   if (!program.ok()) return {"", program.Err()};
   std::vector<std::string> args = {"-NoLogo",  "-NoProfile", "-NonInteractive", "-ExecutionPolicy",
-                                   "Bypass",   "-File",      PathToUTF8(*folder / PathFromUTF8(kInstallScript)),
-                                   "-GameRoot", PathToUTF8(root)};
+                                   "Bypass",   "-File",      TextOf(*folder / PathOf(kInstallScript)),
+                                   "-GameRoot", TextOf(root)};
   if (restore) args.push_back("-Uninstall");
 
   auto run = RunHidden(*program, args);
@@ -85,9 +83,9 @@ Status Installer::ExtractPatch(const fs::path& folder, std::string_view choice) 
     fs::path destination = folder;
     size_t start = 0;
     for (size_t slash; (slash = f.name.find('/', start)) != std::string::npos; start = slash + 1) {
-      destination /= PathFromUTF8(std::string_view(f.name).substr(start, slash - start));
+      destination /= PathOf(std::string_view(f.name).substr(start, slash - start));
     }
-    destination /= PathFromUTF8(std::string_view(f.name).substr(start));
+    destination /= PathOf(std::string_view(f.name).substr(start));
     WISP_TRY(MakeFolders(destination.parent_path()));
     WISP_TRY(reader.ReadInto(*f.source, content));
     WISP_TRY(ExtractFile(content, destination));

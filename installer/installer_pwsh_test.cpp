@@ -15,7 +15,7 @@ namespace {
 namespace fs = std::filesystem;
 
 std::string Quoted(const fs::path& p) {
-  std::string s = PathToUTF8(p), out = "'";
+  std::string s = TextOf(p), out = "'";
   for (char c : s) out += c == '\'' ? std::string("''") : std::string(1, c);
   return out + "'";
 }
@@ -59,10 +59,10 @@ TEST(InstallerPwshTest, SuccessRunsTheScriptWithItsArguments) {
     EXPECT_TRUE(PatchFoldersIn(g.temp.path()).empty());  // removed after success
 
     const std::string got = ReadTextFile(report);
-    const std::string script_prefix = PathToUTF8(g.temp / std::string(kTempPrefix));
+    const std::string script_prefix = TextOf(g.temp / std::string(kTempPrefix));
     EXPECT_EQ(got.rfind(script_prefix, 0), 0u) << got;
     const std::string rest = got.substr(got.find("/gui-install.ps1|"));
-    EXPECT_EQ(rest, "/gui-install.ps1|" + PathToUTF8(g.root) + (restore ? "|True|pello\n" : "|False|tuffa\n"));
+    EXPECT_EQ(rest, "/gui-install.ps1|" + TextOf(g.root) + (restore ? "|True|pello\n" : "|False|tuffa\n"));
   }
 }
 

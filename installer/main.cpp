@@ -100,7 +100,7 @@ int Main() {
   bool restore = args.size() == 2 && args[1] == kRestoreFlag;
 
   static ShellOpener opener;  // outlives the service, which lives as long as the process
-  auto service = std::make_shared<Installer>(PathFromUTF8(exe).parent_path(), restore, PatchArchive(), opener);
+  auto service = std::make_shared<Installer>(PathOf(exe).parent_path(), restore, PatchArchive(), opener);
 
   SetFrontend(std::move(web).TakeValue());
   BindAs("Installer", std::make_shared<PageInstaller>(service));

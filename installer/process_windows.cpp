@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "base/scope_guard.h"
 #include "base/utf.h"
 #include "installer/command_line.h"
 #include "installer/os_error.h"
@@ -44,10 +45,7 @@ Result<ProcessOutcome> RunHidden(const std::filesystem::path& program, const std
   auto attr_storage = std::make_unique<char[]>(attr_size);
   auto attrs = reinterpret_cast<LPPROC_THREAD_ATTRIBUTE_LIST>(attr_storage.get());
   if (!InitializeProcThreadAttributeList(attrs, 1, 0, &attr_size)) return LastError("InitializeProcThreadAttributeList");
-  struct AttrsGuard {
-    LPPROC_THREAD_ATTRIBUTE_LIST a;
-    ~AttrsGuard() { DeleteProcThreadAttributeList(a); }
-  } attrs_guard{attrs};
+  ScopeGuard delete_attrs([attrs] { DeleteProcThreadAttributeList(attrs); });
   if (!UpdateProcThreadAttribute(attrs, 0, PROC_THREAD_ATTRIBUTE_HANDLE_LIST, inherited, sizeof inherited, nullptr,
                                  nullptr)) {
     return LastError("UpdateProcThreadAttribute");

@@ -11,9 +11,6 @@ namespace wisp::installer {
 
 namespace fs = std::filesystem;
 
-ScratchFolder::ScratchFolder() : path_(WISP_MUST(MakeTempFolder(UserTempFolder(), "wisp-installer-test-"))) {}
-ScratchFolder::~ScratchFolder() { RemoveAllQuietly(path_); }
-
 std::string MakeArchive(const std::vector<std::pair<std::string, std::string>>& entries) {
   zip::ZipWriter w;
   for (const auto& [name, content] : entries) WISP_MUST(w.Add(name, content));
@@ -37,7 +34,7 @@ std::map<std::string, std::string> FilesBelow(const fs::path& folder) {
   std::map<std::string, std::string> files;
   for (const auto& e : fs::recursive_directory_iterator(folder)) {
     if (e.is_regular_file()) {
-      std::string name = PathToUTF8(fs::relative(e.path(), folder));
+      std::string name = TextOf(fs::relative(e.path(), folder));
       for (char& c : name) c = c == '\\' ? '/' : c;
       files[name] = ReadTextFile(e.path());
     }
@@ -48,7 +45,7 @@ std::map<std::string, std::string> FilesBelow(const fs::path& folder) {
 std::vector<std::string> PatchFoldersIn(const fs::path& folder) {
   std::vector<std::string> found;
   for (const auto& e : fs::directory_iterator(folder)) {
-    std::string name = PathToUTF8(e.path().filename());
+    std::string name = TextOf(e.path().filename());
     if (name.rfind(kTempPrefix, 0) == 0) found.push_back(name);
   }
   return found;

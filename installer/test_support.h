@@ -9,21 +9,11 @@
 
 #include "installer/installer.h"
 #include "installer/zip/zip_writer.h"
+#include "testing/scratch_folder.h"
 
 namespace wisp::installer {
 
-// A fresh folder under the system's temporary folder, removed with everything
-// in it when the object goes away.
-class ScratchFolder {
- public:
-  ScratchFolder();
-  ~ScratchFolder();
-  const std::filesystem::path& path() const { return path_; }
-  std::filesystem::path operator/(std::string_view name) const { return path_ / PathFromUTF8(name); }
-
- private:
-  std::filesystem::path path_;
-};
+using testing::ScratchFolder;
 
 class RecordingOpener : public LinkOpener {
  public:

@@ -22,6 +22,10 @@
 
 namespace wisp::platform {
 
+// The scheme every app page is served from ("wisp://localhost/..."): the
+// backend registers it with the web engine, the core serves it.
+inline constexpr std::string_view kAppScheme = "wisp";
+
 // Header name to its values.
 using Header = std::map<std::string, std::vector<std::string>>;
 

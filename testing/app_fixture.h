@@ -13,11 +13,10 @@
 #include <memory>
 #include <string>
 
-#include "base/random.h"
 #include "core/app/app.h"
 #include "core/app/paths.h"
 #include "testing/fake_backend.h"
-#include "testing/remove_tree.h"
+#include "testing/scratch_folder.h"
 
 namespace wisp::testing {
 
@@ -30,7 +29,6 @@ class TestApp {
       *made = backend.get();
       return backend;
     });
-    folder_ = std::filesystem::temp_directory_path() / ("wisp-app-test-" + RandomBase32(10).ValueOr("fallback"));
     std::filesystem::create_directories(folder_ / "logs");
     app_->SetName("WispTest");
     app_->SetPath("logs", TextOf(folder_ / "logs"));
@@ -42,7 +40,6 @@ class TestApp {
   ~TestApp() {
     SetAppForTesting(nullptr);
     app_.reset();
-    RemoveScratchFolder(folder_);
   }
   TestApp(const TestApp&) = delete;
   TestApp& operator=(const TestApp&) = delete;
@@ -59,7 +56,8 @@ class TestApp {
  private:
   FakeBackend* fake_ = nullptr;
   std::unique_ptr<Application> app_;
-  std::filesystem::path folder_;
+  ScratchFolder scratch_{"wisp-app-test-"};
+  std::filesystem::path folder_ = scratch_.path();
 };
 
 }  // namespace wisp::testing

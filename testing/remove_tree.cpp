@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <vector>
 
-#include "core/app/paths.h"
+#include "base/utf_path.h"
 
 namespace fs = std::filesystem;
 

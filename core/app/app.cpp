@@ -6,6 +6,7 @@
 #include <filesystem>
 
 #include "base/ascii.h"
+#include "base/env.h"
 #include "core/app/app_files.h"
 #include "core/app/app_handler.h"
 #include "core/app/args.h"

@@ -6,8 +6,8 @@
 #include <fstream>
 #include <vector>
 
-#include "base/random.h"
 #include "core/app/paths.h"
+#include "testing/scratch_folder.h"
 
 namespace fs = std::filesystem;
 
@@ -18,17 +18,10 @@ using std::chrono::milliseconds;
 
 class AppFilesTest : public ::testing::Test {
  protected:
-  AppFilesTest() {
-    dir_ = fs::temp_directory_path() / ("wisp-files-" + RandomBase32(10).ValueOr("x"));
-    fs::create_directories(dir_);
-  }
-  ~AppFilesTest() override {
-    std::error_code ec;
-    fs::remove_all(dir_, ec);
-  }
   std::string File(const char* name) { return TextOf(dir_ / name); }
 
-  fs::path dir_;
+  testing::ScratchFolder scratch_{"wisp-files-"};
+  fs::path dir_ = scratch_.path();
   std::vector<long> sleeps_;
   Sleeper sleeper_ = [this](milliseconds d) { sleeps_.push_back(static_cast<long>(d.count())); };
 };

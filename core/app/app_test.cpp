@@ -11,13 +11,13 @@
 #include <thread>
 #include <vector>
 
-#include "base/random.h"
+#include "base/env.h"
 #include "core/app/app_files.h"
 #include "core/app/args.h"
 #include "core/app/dev_mode.h"
 #include "core/app/paths.h"
 #include "testing/app_fixture.h"
-#include "testing/remove_tree.h"
+#include "testing/scratch_folder.h"
 #include "testing/watchdog.h"
 
 namespace fs = std::filesystem;
@@ -201,11 +201,7 @@ struct DevEnv {
 
 void SetDevEnv(const DevEnv& env) {
   for (auto [name, value] : {std::pair{"WISP_DEV", env.dev}, std::pair{"WISP_DEV_BACKGROUND", env.background}}) {
-#if defined(_WIN32)
-    _putenv_s(name, value);
-#else
-    setenv(name, value, 1);
-#endif
+    SetEnv(name, value);
   }
 }
 
@@ -290,8 +286,8 @@ TEST(AppStart, SelfUpdateMovesTheExecutableAside) {
 }
 
 TEST(AppStart, ExecutableIsRememberedAtStart) {
-  fs::path dir = fs::temp_directory_path() / ("wisp-exe-" + RandomBase32(10).ValueOr("x"));
-  fs::create_directories(dir);
+  testing::ScratchFolder scratch("wisp-exe-");
+  const fs::path& dir = scratch.path();
   fs::copy_file(PathOf(ExecutablePath()), dir / "probe");
   std::string command = "WISP_EXE_PROBE='" + TextOf(dir) + "' '" + TextOf(dir / "probe") +
                         "' --gtest_filter=AppStart.SelfUpdateMovesTheExecutableAside >'" + TextOf(dir / "out") +
@@ -305,7 +301,6 @@ TEST(AppStart, ExecutableIsRememberedAtStart) {
   EXPECT_EQ(ReadAppFile(TextOf(dir / "relaunched")).ValueOr("(not started)"), "--gtest_list_tests")
       << "the relaunch starts the new version at the path the program started from";
   EXPECT_FALSE(fs::exists(dir / ".probe.old-1")) << "the moved-aside file is a leftover of the update";
-  testing::RemoveScratchFolder(dir);
 }
 #endif
 

@@ -6,6 +6,7 @@
 #include <fstream>
 #include <stdexcept>
 
+#include "base/env.h"
 #include "base/random.h"
 #include "core/app/app_files.h"
 #include "core/app/dev_mode.h"

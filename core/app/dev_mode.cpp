@@ -4,11 +4,7 @@
 #include <cstdlib>
 #include <mutex>
 
-#if defined(_WIN32)
-#include <windows.h>
-
-#include "base/utf.h"
-#endif
+#include "base/env.h"
 
 namespace wisp {
 namespace {
@@ -32,31 +28,6 @@ DevState& State() {
 }
 
 }  // namespace
-
-std::string GetEnv(const char* name) {
-#if defined(_WIN32)
-  std::wstring wname = ToWide(name);
-  DWORD n = GetEnvironmentVariableW(wname.c_str(), nullptr, 0);
-  if (n == 0) return {};
-  std::wstring value(n, L'\0');
-  n = GetEnvironmentVariableW(wname.c_str(), value.data(), n);
-  value.resize(n);
-  return FromWide(value);
-#else
-  const char* value = std::getenv(name);
-  return value ? std::string(value) : std::string();
-#endif
-}
-
-std::string TakeEnv(const char* name) {
-  std::string value = GetEnv(name);
-#if defined(_WIN32)
-  SetEnvironmentVariableW(ToWide(name).c_str(), nullptr);
-#else
-  unsetenv(name);
-#endif
-  return value;
-}
 
 bool IsDevelopmentBuild() { return kDevelopmentBuild; }
 

@@ -44,9 +44,4 @@ void ClearDevBackground();
 // Tests only: forget what the development variables said.
 void ResetDevStateForTesting();
 
-// Reads and removes one environment variable; empty when unset.
-std::string TakeEnv(const char* name);
-// Reads one environment variable; empty when unset.
-std::string GetEnv(const char* name);
-
 }  // namespace wisp

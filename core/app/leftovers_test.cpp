@@ -5,10 +5,10 @@
 #include <filesystem>
 #include <fstream>
 
-#include "base/random.h"
 #include "core/app/app_files.h"
 #include "core/app/paths.h"
 #include "core/app/relaunch.h"
+#include "testing/scratch_folder.h"
 
 namespace fs = std::filesystem;
 
@@ -35,7 +35,8 @@ TEST(Leftovers, OnlyTheProgramsOwn) {
 }
 
 TEST(Leftovers, CleanUpKeepsThePlayersFolders) {
-  fs::path dir = fs::temp_directory_path() / ("wisp-leftovers-" + RandomBase32(10).ValueOr("x"));
+  testing::ScratchFolder scratch("wisp-leftovers-");
+  const fs::path& dir = scratch.path();
   fs::create_directories(dir / ".mods.old-1" / "saved");
   std::ofstream(dir / ".mods.old-1" / "saved" / "mod.dll") << "player's";
   fs::create_directories(dir / ".Pello-Installer.exe.old-2" / "inside");
@@ -49,18 +50,15 @@ TEST(Leftovers, CleanUpKeepsThePlayersFolders) {
   EXPECT_TRUE(fs::exists(dir / "PelloRezozaze.exe"));
   EXPECT_FALSE(fs::exists(dir / ".Pello-Installer.exe.old-1"));
   EXPECT_FALSE(fs::exists(dir / ".Pello-Installer.exe.old-2"));
-  fs::remove_all(dir);
 }
 
 TEST(Relaunch, HandOverWritesArgumentsWithNuls) {
-  fs::path dir = fs::temp_directory_path() / ("wisp-relaunch-" + RandomBase32(10).ValueOr("x"));
-  fs::create_directories(dir);
-  std::string file = TextOf(dir / "handover");
+  testing::ScratchFolder scratch("wisp-relaunch-");
+  std::string file = TextOf(scratch / "handover");
   ASSERT_TRUE(WriteRelaunchHandOver(file, {"--restore", "two words", ""}).ok());
   auto bytes = ReadAppFile(file);
   ASSERT_TRUE(bytes.ok());
   EXPECT_EQ(*bytes, std::string("--restore\0two words\0\0", 21));
-  fs::remove_all(dir);
 }
 
 }  // namespace

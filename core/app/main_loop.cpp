@@ -2,6 +2,7 @@
 
 #include <thread>
 
+#include "base/scope_guard.h"
 #include "core/app/app.h"
 #include "platform/backend.h"
 
@@ -26,11 +27,6 @@ struct Latch {
     std::unique_lock lock(mu);
     cv.wait(lock, [&] { return done; });
   }
-};
-
-struct ReleaseOnExit {
-  std::shared_ptr<Latch> latch;
-  ~ReleaseOnExit() { latch->Release(); }
 };
 
 }  // namespace
@@ -108,7 +104,7 @@ bool MainLoop::OnMain(Task action) {
   }
   auto latch = std::make_shared<Latch>();
   bool accepted = Post([latch, action = std::move(action)]() mutable {
-    ReleaseOnExit release{latch};
+    ScopeGuard release([&] { latch->Release(); });
     action();
   });
   if (!accepted) return false;

@@ -1,6 +1,7 @@
 #pragma once
-// The named application folders behind `App().Path(name)`, and the conversions
-// between the framework's UTF-8 texts and filesystem paths.
+// The named application folders behind `App().Path(name)`. The conversions
+// between the framework's UTF-8 texts and filesystem paths (`PathOf`, `TextOf`)
+// come with it from base/utf_path.h.
 //
 // Any thread.
 
@@ -9,12 +10,9 @@
 #include <string_view>
 
 #include "base/result.h"
+#include "base/utf_path.h"
 
 namespace wisp {
-
-// UTF-8 text to a filesystem path and back (wide on Windows).
-std::filesystem::path PathOf(std::string_view text);
-std::string TextOf(const std::filesystem::path& path);
 
 // The folders the defaults are built from; an empty field means the platform
 // could not tell, and `error` says why.

@@ -9,8 +9,8 @@
 #include <sys/stat.h>
 #endif
 
-#include "base/random.h"
 #include "testing/app_fixture.h"
+#include "testing/scratch_folder.h"
 
 namespace fs = std::filesystem;
 
@@ -20,7 +20,6 @@ namespace {
 class PathsTest : public ::testing::Test {
  protected:
   PathsTest() {
-    root_ = fs::temp_directory_path() / ("wisp-paths-" + RandomBase32(10).ValueOr("x"));
     bases_.exe = TextOf(root_ / "bin" / "tool.exe");
     bases_.home = TextOf(root_ / "home");
     bases_.temp = TextOf(root_ / "tmp");
@@ -28,17 +27,14 @@ class PathsTest : public ::testing::Test {
     bases_.local_app_data = TextOf(root_ / "local");
     bases_.working_folder = TextOf(root_ / "work");
   }
-  ~PathsTest() override {
-    std::error_code ec;
-    fs::remove_all(root_, ec);
-  }
   std::string At(std::initializer_list<const char*> parts) {
     fs::path p = root_;
     for (const char* part : parts) p /= part;
     return TextOf(p);
   }
 
-  fs::path root_;
+  testing::ScratchFolder scratch_{"wisp-paths-"};
+  fs::path root_ = scratch_.path();
   PathBases bases_;
 };
 

@@ -7,6 +7,7 @@
 
 #include "base/random.h"
 #include "testing/exit_handlers.h"
+#include "testing/scratch_folder.h"
 
 #ifdef _WIN32
 #include <windows.h>
@@ -148,7 +149,8 @@ TEST(ContentTypes, BuiltinWinsOverThePlatform) {
 
 TEST(ContentTypes, LoadMimeFilesFirstEntryWins) {
   namespace fs = std::filesystem;
-  fs::path dir = fs::temp_directory_path() / ("wisp-content-types-" + *RandomBase32(8));
+  testing::ScratchFolder scratch("wisp-content-types-");
+  const fs::path& dir = scratch.path();
   fs::create_directories(dir / "mime");
   { std::ofstream(dir / "mime.types", std::ios::binary) << "application/x-one\tone shared\n"; }
   { std::ofstream(dir / "mime" / "globs2", std::ios::binary) << "50:application/x-two:*.shared\n50:application/x-two:*.two\n"; }
@@ -163,7 +165,6 @@ TEST(ContentTypes, LoadMimeFilesFirstEntryWins) {
       {".two", "application/x-two"},
   };
   EXPECT_EQ(got, want);
-  fs::remove_all(dir);
 }
 
 TEST(ContentTypes, PlatformTableIsWellFormed) {

@@ -1,11 +1,11 @@
 #include "core/scheme/frontend.h"
 
 #include <atomic>
-#include <cstdlib>
 #include <mutex>
 #include <optional>
 
 #include "base/ascii.h"
+#include "base/env.h"
 #include "core/scheme/file_server.h"
 #include "core/scheme/file_server_internal.h"
 
@@ -14,11 +14,6 @@ namespace {
 
 std::mutex g_frontend_mu;
 std::optional<FileTree> g_frontend;
-
-std::string Env(const char* name) {
-  const char* v = std::getenv(name);
-  return v ? v : "";
-}
 
 // RFC 3986 5.2.4.
 std::string RemoveDotSegments(const std::string& path) {
@@ -43,7 +38,7 @@ void ClearFrontendForTesting() {
   g_frontend.reset();
 }
 
-std::string DevURL() { return DevelopmentMode() ? Env("WISP_DEV_URL") : ""; }
+std::string DevURL() { return DevelopmentMode() ? GetEnv("WISP_DEV_URL") : ""; }
 
 bool IsDevOrigin(std::string_view origin) {
   std::string dev = DevURL();
@@ -116,7 +111,7 @@ HttpHandler FrontendHandler() {
   }
   if (tree) return FileServer(EmbeddedSource(std::move(*tree)));
   if (DevelopmentMode()) {
-    std::string dist = Env("WISP_FRONTEND_DIST");
+    std::string dist = GetEnv("WISP_FRONTEND_DIST");
     if (!dist.empty()) return FileServer(FolderSource(dist));
   }
   return NoFrontend;

@@ -20,10 +20,11 @@
 #include "base/result.h"
 #include "core/app/dev_mode.h"
 #include "core/scheme/scheme_http.h"
+#include "platform/scheme.h"
 
 namespace wisp {
 
-inline constexpr std::string_view kAppScheme = "wisp";
+using platform::kAppScheme;
 inline constexpr std::string_view kAppBaseURL = "wisp://localhost/";
 
 void SetFrontend(FileTree tree);

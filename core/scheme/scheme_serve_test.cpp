@@ -10,9 +10,11 @@
 
 #include <gtest/gtest.h>
 
+#include "base/env.h"
 #include "core/scheme/file_server.h"
 #include "core/scheme/frontend.h"
 #include "core/scheme/scheme_test_util.h"
+#include "testing/scratch_folder.h"
 
 const wisp::FileTree& PagesTestTree();
 
@@ -101,7 +103,8 @@ TEST(FileServer, RangesAndConditions) {
 
 TEST(FileServer, FolderTreeNeverLeavesItsFolder) {
   namespace fs = std::filesystem;
-  fs::path root = fs::temp_directory_path() / ("wisp-pages-folder-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()));
+  testing::ScratchFolder scratch("wisp-pages-folder-");
+  const fs::path& root = scratch.path();
   fs::create_directories(root / "site");
   { std::ofstream(root / "secret.txt") << "secret"; }
   { std::ofstream(root / "site" / "index.html") << "<!doctype html><p>hi"; }
@@ -118,7 +121,6 @@ TEST(FileServer, FolderTreeNeverLeavesItsFolder) {
   EXPECT_FALSE(HeaderGet(ok.header, "Last-Modified").empty());
   auto again = Serve(server, Request("GET", "wisp://localhost/", {{"If-Modified-Since", {HeaderGet(ok.header, "Last-Modified")}}}));
   EXPECT_EQ(again.status, 304);
-  fs::remove_all(root);
 }
 
 TEST(SchemeWriter, NothingWrittenIsAnEmptyPlainTextAnswer) {
@@ -275,6 +277,18 @@ TEST(Frontend, NoTreeOutsideDevelopment) {
   SetDevelopmentModeForTesting(-1);
 }
 
+// The development settings come from the wide environment on Windows: a value
+// outside the ANSI code page arrives whole.
+TEST(Frontend, DevURLKeepsNonAsciiText) {
+  SetDevelopmentModeForTesting(1);
+  const std::string url = "http://\xd0\xbf\xd0\xb5\xd0\xbb\xd0\xbb\xd0\xbe.localhost:5173/";
+  SetEnv("WISP_DEV_URL", url);
+  EXPECT_EQ(DevURL(), url);
+  UnsetEnv("WISP_DEV_URL");
+  EXPECT_EQ(DevURL(), "");
+  SetDevelopmentModeForTesting(-1);
+}
+
 TEST(Frontend, ResolveURL) {
   SetDevelopmentModeForTesting(0);
   struct Case {
@@ -298,9 +312,8 @@ TEST(Frontend, ResolveURL) {
 
 TEST(Download, Table) {
   namespace fs = std::filesystem;
-  fs::path dir = fs::temp_directory_path() / "wisp-pages-download";
-  fs::remove_all(dir);
-  fs::create_directories(dir);
+  testing::ScratchFolder scratch("wisp-pages-download-");
+  const fs::path& dir = scratch.path();
   ProtocolModule::Get().Handle("dltest", [](ResponseWriter& w, const HttpRequest& r) {
     if (r.url.path == "/missing") return HttpError(w, "404 page not found", 404);
     if (r.url.path == "/broken") {
@@ -368,7 +381,6 @@ TEST(Download, Table) {
   auto unknown = download("nohandler://x/y", false);
   EXPECT_EQ(unknown.err, "wisp: cannot download nohandler://x/y");
   ProtocolModule::Get().Remove("dltest");
-  fs::remove_all(dir);
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "base/ascii.h"
+#include "base/env.h"
 #include "core/app/app.h"
 #include "core/app/dev_mode.h"
 #include "platform/backend.h"

@@ -7,6 +7,7 @@
 
 #include <cstdlib>
 
+#include "base/env.h"
 #include "core/bridge/bridge.h"
 #include "core/window/window.h"
 #include "core/window/window_test_fakes.h"
@@ -37,15 +38,11 @@ bool Has(const std::string& text, const std::string& part) { return text.find(pa
 
 // Sets WISP_DIRECTION, or removes it when `value` is none.
 void SetDirection(const char* value) {
-#if defined(_WIN32)
-  _putenv_s("WISP_DIRECTION", value ? value : "");
-#else
   if (value) {
-    setenv("WISP_DIRECTION", value, 1);
+    SetEnv("WISP_DIRECTION", value);
   } else {
-    unsetenv("WISP_DIRECTION");
+    UnsetEnv("WISP_DIRECTION");
   }
-#endif
 }
 
 TEST(PageSettingsTest, PreferencesAsPagesSeeThem) {

@@ -7,7 +7,6 @@
 
 #include "core/bridge/bridge.h"
 #include "core/bridge/service.h"
-#include "base/random.h"
 #include "core/scheme/frontend.h"
 #include "core/window/page_eval.h"
 #include "core/app/paths.h"
@@ -416,8 +415,8 @@ TEST(DownloadTest, Names) {
 }
 
 TEST(DownloadTest, UniqueNamesAreReservedExclusively) {
-  auto dir = std::filesystem::temp_directory_path() / ("wisp-dl-" + RandomBase32(10).ValueOr("x"));
-  std::filesystem::create_directories(dir);
+  testing::ScratchFolder scratch("wisp-dl-");
+  const auto& dir = scratch.path();
   std::string base = TextOf(dir / "a.txt");
   auto first = ReserveUniquePath(base);
   auto second = ReserveUniquePath(base);
@@ -470,7 +469,8 @@ TEST(DownloadTest, StartedAsksListenersAndRefusesUntrustedPagesWithoutThem) {
 }
 
 TEST(PageTest, LoadFileFindsTheExecutablesCopy) {
-  auto dir = std::filesystem::temp_directory_path() / "wisp-loadfile-test";
+  testing::ScratchFolder scratch("wisp-loadfile-test-");
+  const auto& dir = scratch.path();
   std::filesystem::create_directories(dir / "exe");
   std::ofstream(dir / "exe" / "index.html") << "<p>";
   auto r = ResolvePageFile("index.html", TextOf(dir / "exe"));
@@ -479,8 +479,6 @@ TEST(PageTest, LoadFileFindsTheExecutablesCopy) {
   auto missing = ResolvePageFile("nope.html", TextOf(dir / "exe"));
   ASSERT_FALSE(missing.ok());
   EXPECT_EQ(missing.Err().Text(), "wisp: file \"nope.html\" not found");
-  std::error_code ec;
-  std::filesystem::remove_all(dir, ec);
 }
 
 TEST(PageTest, HTMLReloadShowsTheSameDocumentAgain) {

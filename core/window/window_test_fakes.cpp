@@ -1,9 +1,7 @@
 #include "core/window/window_test_fakes.h"
 
-#include "base/random.h"
 #include "core/app/main_loop.h"
 #include "core/app/paths.h"
-#include "testing/remove_tree.h"
 
 namespace wisp::testing {
 
@@ -44,7 +42,6 @@ WindowApp::WindowApp() {
     *made = backend.get();
     return backend;
   });
-  folder_ = std::filesystem::temp_directory_path() / ("wisp-window-test-" + RandomBase32(10).ValueOr("fallback"));
   std::filesystem::create_directories(folder_ / "logs");
   app_->SetName("WispTest");
   app_->SetPath("logs", TextOf(folder_ / "logs"));
@@ -59,7 +56,6 @@ WindowApp::WindowApp() {
 WindowApp::~WindowApp() {
   SetAppForTesting(nullptr);
   app_.reset();
-  RemoveScratchFolder(folder_);
 }
 
 WindowBackend& WindowApp::backend() {

@@ -13,6 +13,7 @@
 #include "core/app/app.h"
 #include "platform/base_window.h"
 #include "testing/fake_backend.h"
+#include "testing/scratch_folder.h"
 
 namespace wisp::testing {
 
@@ -166,7 +167,8 @@ class WindowApp {
  private:
   WindowBackend* backend_ = nullptr;
   std::unique_ptr<Application> app_;
-  std::filesystem::path folder_;
+  testing::ScratchFolder scratch_{"wisp-window-test-"};
+  std::filesystem::path folder_ = scratch_.path();
 };
 
 }  // namespace wisp::testing

@@ -5,6 +5,7 @@
 #include <map>
 
 #include "base/ascii.h"
+#include "base/context.h"
 #include "gtk/backend_impl.h"
 #include "gtk/scheme_responder.h"
 
@@ -373,7 +374,7 @@ void OnAsyncDone(GObject* source, GAsyncResult* result, gpointer data) {
 void NativeWindow::CallAsyncFunction(const std::string& script,
                                      std::function<void(std::string, std::optional<Error>)> done) {
   if (closed_) {
-    if (done) done({}, Error("wisp: window has been destroyed"));
+    if (done) done({}, WindowDestroyedError());
     return;
   }
   auto* call = new AsyncCall{std::move(done)};

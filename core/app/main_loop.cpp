@@ -1,8 +1,10 @@
 #include "core/app/main_loop.h"
 
+#include <condition_variable>
+#include <memory>
+#include <mutex>
 #include <thread>
 
-#include "core/app/app.h"
 #include "platform/backend.h"
 
 namespace wisp {
@@ -35,14 +37,8 @@ struct ReleaseOnExit {
 
 }  // namespace
 
-Error LoopStoppedError() { return Error("wisp: the event loop has stopped", ErrKind::kLoopStopped); }
-
-bool IsUIThread() { return MainLoop::Get().IsMainThread(); }
-
 MainLoop::MainLoop() = default;
 MainLoop::~MainLoop() = default;
-
-MainLoop& MainLoop::Get() { return App().Loop(); }
 
 void MainLoop::SetBackend(platform::Backend* backend) { backend_.store(backend, std::memory_order_release); }
 
@@ -68,6 +64,7 @@ bool MainLoop::Post(Task task) {
 }
 
 void MainLoop::Drain() {
+  WISP_DCHECK_ON_UI_THREAD(*this);
   for (;;) {
     Task task;
     size_t remaining;
@@ -86,6 +83,7 @@ void MainLoop::Drain() {
 }
 
 void MainLoop::Shutdown() {
+  WISP_DCHECK_ON_UI_THREAD(*this);
   for (;;) {
     Drain();
     std::lock_guard lock(mu_);
@@ -153,11 +151,12 @@ void MainLoop::SignalBackend() {
   if (platform::Backend* backend = Backend()) backend->Signal();
 }
 
-void MainLoop::StepBackend() {
+void MainLoop::Step() {
+  WISP_DCHECK_ON_UI_THREAD(*this);
   if (platform::Backend* backend = Backend()) backend->Step();
 }
 
-void MainLoop::WakeBackend() {
+void MainLoop::Wake() {
   if (platform::Backend* backend = Backend()) backend->Wake();
 }
 

@@ -34,6 +34,16 @@ inline const Error& ContextCanceled() {
   return err;
 }
 
+// The fixed errors of waiting on the UI thread, each made in one place so its
+// text and kind never drift apart.
+// The UI-thread queue has shut down, or the loop stopped before a native
+// request was answered.
+inline Error LoopStoppedError() { return Error("wisp: the event loop has stopped", ErrKind::kLoopStopped); }
+// The window (and its page) is gone.
+inline Error WindowDestroyedError() { return Error("wisp: window has been destroyed", ErrKind::kWindowDestroyed); }
+// A page operation on a window that shows native content.
+inline Error ShowsContentError() { return Error("wisp: the window shows Content, not a web page"); }
+
 class Context : public std::enable_shared_from_this<Context> {
  public:
   // The root: never cancelled, holds no values.

@@ -10,6 +10,7 @@
 #include <gtk/gtk.h>
 
 #include "base/env.h"
+#include "base/ui_queue.h"
 #include "gtk/backend_impl.h"
 #include "gtk/native_window.h"
 
@@ -51,6 +52,7 @@ bool GtkBackend::IsMainThread() {
 }
 
 Status GtkBackend::Init(platform::AppHandler* handler, const platform::AppOptions& options) {
+  WISP_DCHECK_ON_UI_THREAD(*this);
   handler_ = handler;
   if (!options.Name.empty()) g_set_application_name(options.Name.c_str());
   if (!gtk_init_check(nullptr, nullptr)) return Error("wisp: cannot open the display");
@@ -125,6 +127,7 @@ WebKitWebView* GtkBackend::OnCreateWebView(WebKitAutomationSession*, gpointer) {
 
 Result<std::shared_ptr<platform::Window>> GtkBackend::NewWindow(const platform::WindowOptions& options,
                                                                 std::shared_ptr<platform::WindowHandler> handler) {
+  WISP_DCHECK_ON_UI_THREAD(*this);
   if (!context_) return Error("wisp: the backend is not initialised");
   if (options.Surface) return Unsupported();
   for (const std::string& scheme : options.Schemes) RegisterScheme(scheme);
@@ -138,6 +141,7 @@ gboolean GtkBackend::OnReady(gpointer self) {
 }
 
 Status GtkBackend::Run() {
+  WISP_DCHECK_ON_UI_THREAD(*this);
   if (!loop_) return Error("wisp: the backend is not initialised");
   if (quit_requested_) return {};
   // Ready comes from inside the running loop, before anything posted later.
@@ -147,6 +151,7 @@ Status GtkBackend::Run() {
 }
 
 void GtkBackend::Quit() {
+  WISP_DCHECK_ON_UI_THREAD(*this);
   // Kept even when met inside a Step: the loop's flag is only read by Run.
   quit_requested_ = true;
   if (loop_) g_main_loop_quit(loop_);
@@ -167,6 +172,7 @@ void GtkBackend::Signal() {
 }
 
 void GtkBackend::Step() {
+  WISP_DCHECK_ON_UI_THREAD(*this);
   GMainContext* context = g_main_context_default();
   // Never ask g_main_context_pending() first: its poll acknowledges the
   // context's wake-up, so a Wake made just before this Step would be used up

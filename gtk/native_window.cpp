@@ -8,6 +8,7 @@
 #include <map>
 
 #include "base/ascii.h"
+#include "base/context.h"
 #include "gtk/backend_impl.h"
 
 namespace wisp::gtk {

@@ -6,6 +6,7 @@
 
 #include <memory>
 
+#include "base/context.h"
 #include "gtk/backend_impl.h"
 
 namespace wisp::gtk {
@@ -114,7 +115,7 @@ void OnAsyncDone(GObject* source, GAsyncResult* result, gpointer data) {
 void NativeWindow::CallAsyncFunction(const std::string& script,
                                      std::function<void(std::string, std::optional<Error>)> done) {
   if (closed_) {
-    if (done) done({}, Error("wisp: window has been destroyed"));
+    if (done) done({}, WindowDestroyedError());
     return;
   }
   auto* call = new AsyncCall{std::move(done)};

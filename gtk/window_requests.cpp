@@ -11,6 +11,7 @@
 #include <cstring>
 
 #include "base/ascii.h"
+#include "base/context.h"
 #include "gtk/native_window.h"
 #include "gtk/scheme_responder.h"
 
@@ -27,7 +28,7 @@ void NativeWindow::HandleSchemeRequest(WebKitURISchemeRequest* request) {
 void NativeWindow::AbortResponses() {
   auto responders = std::move(responders_);
   for (const auto& weak : responders) {
-    if (auto r = weak.lock()) r->Abort(Error("wisp: window has been destroyed"));
+    if (auto r = weak.lock()) r->Abort(WindowDestroyedError());
   }
 }
 

@@ -1,9 +1,11 @@
 #include "core/app/main_loop.h"
 
+#include <condition_variable>
+#include <memory>
+#include <mutex>
 #include <thread>
 
 #include "base/scope_guard.h"
-#include "core/app/app.h"
 #include "platform/backend.h"
 
 namespace wisp {
@@ -31,14 +33,8 @@ struct Latch {
 
 }  // namespace
 
-Error LoopStoppedError() { return Error("wisp: the event loop has stopped", ErrKind::kLoopStopped); }
-
-bool IsUIThread() { return MainLoop::Get().IsMainThread(); }
-
 MainLoop::MainLoop() = default;
 MainLoop::~MainLoop() = default;
-
-MainLoop& MainLoop::Get() { return App().Loop(); }
 
 void MainLoop::SetBackend(platform::Backend* backend) { backend_.store(backend, std::memory_order_release); }
 
@@ -64,6 +60,7 @@ bool MainLoop::Post(Task task) {
 }
 
 void MainLoop::Drain() {
+  WISP_DCHECK_ON_UI_THREAD(*this);
   for (;;) {
     Task task;
     size_t remaining;
@@ -82,6 +79,7 @@ void MainLoop::Drain() {
 }
 
 void MainLoop::Shutdown() {
+  WISP_DCHECK_ON_UI_THREAD(*this);
   for (;;) {
     Drain();
     std::lock_guard lock(mu_);
@@ -149,11 +147,12 @@ void MainLoop::SignalBackend() {
   if (platform::Backend* backend = Backend()) backend->Signal();
 }
 
-void MainLoop::StepBackend() {
+void MainLoop::Step() {
+  WISP_DCHECK_ON_UI_THREAD(*this);
   if (platform::Backend* backend = Backend()) backend->Step();
 }
 
-void MainLoop::WakeBackend() {
+void MainLoop::Wake() {
   if (platform::Backend* backend = Backend()) backend->Wake();
 }
 

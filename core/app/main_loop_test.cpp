@@ -8,6 +8,7 @@
 #include <thread>
 #include <vector>
 
+#include "base/one_shot.h"
 #include "testing/fake_backend.h"
 #include "testing/null_handler.h"
 #include "testing/watchdog.h"
@@ -132,22 +133,22 @@ TEST_F(MainLoopTest, NestedStepKeepsDraining) {
 
 TEST_F(MainLoopTest, AwaitOnUIThreadReturnsOnWake) {
   Watchdog watchdog("await on the UI thread");
-  ResultQueue<std::string> results(3);
+  OneShot<std::string> results(loop_);
   std::thread worker;
   loop_.Post([&] {
-    worker = std::thread([&] { loop_.Deliver(results, std::string("captured")); });
+    worker = std::thread([&] { results.Deliver(std::string("captured")); });
   });
   loop_.Drain();
-  EXPECT_EQ(loop_.Await(results), "captured");
+  EXPECT_EQ(results.Await(), "captured");
   worker.join();
 }
 
 TEST_F(MainLoopTest, AwaitOffTheUIThreadBlocksUntilDelivered) {
   Watchdog watchdog("await on a worker");
-  ResultQueue<int> results;
+  OneShot<int> results(loop_);
   std::string got;
-  std::thread waiter([&] { got = std::to_string(loop_.Await(results)); });
-  loop_.Deliver(results, 7);
+  std::thread waiter([&] { got = std::to_string(results.Await()); });
+  results.Deliver(7);
   waiter.join();
   EXPECT_EQ(got, "7");
   EXPECT_EQ(fake_.StepCalls(), 0);

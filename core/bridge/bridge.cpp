@@ -56,6 +56,12 @@ bool SameSecret(std::string_view got, std::string_view secret) {
   return diff == 0;
 }
 
+// The queue to check the UI thread against: the host's, while there is one.
+[[maybe_unused]] UIQueue* QueueOf(const std::weak_ptr<BridgeHost>& weak) {
+  auto host = weak.lock();
+  return host ? &host->Queue() : nullptr;
+}
+
 }  // namespace
 
 const void* CallerKey() { return &kCallerKey; }
@@ -135,6 +141,7 @@ ContextPtr Bridge::PageContext() const {
 }
 
 void Bridge::ResetPage(std::shared_ptr<void> caller, std::shared_ptr<void> page, std::shared_ptr<void> window_commands) {
+  WISP_DCHECK_ON_UI_THREAD(QueueOf(host_));
   uint64_t generation;
   {
     // What is still queued was meant for the page that is over. The
@@ -178,6 +185,7 @@ uint64_t GenerationOf(const ContextPtr& page_ctx) {
 }
 
 void Bridge::HandleMessage(std::string_view text) {
+  WISP_DCHECK_ON_UI_THREAD(QueueOf(host_));
   if (options_.untrusted && text.size() > kUntrustedMessageLimit) return;
   if (secret_.empty() || text.size() < secret_.size() || !SameSecret(text.substr(0, secret_.size()), secret_)) return;
   std::string_view rest = text.substr(secret_.size());
@@ -282,7 +290,7 @@ void Bridge::Enqueue(bool hold, OutMessage message) {
   }
   if (post) {
     std::weak_ptr<Bridge> weak = weak_from_this();
-    bool accepted = host->Post([weak] {
+    bool accepted = host->Queue().Post([weak] {
       if (auto self = weak.lock()) self->Flush();
     });
     if (!accepted) {
@@ -295,6 +303,7 @@ void Bridge::Enqueue(bool hold, OutMessage message) {
 }
 
 void Bridge::Flush() {
+  WISP_DCHECK_ON_UI_THREAD(QueueOf(host_));
   std::vector<OutMessage> batch;
   {
     std::lock_guard lock(out_mu_);

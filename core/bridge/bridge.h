@@ -8,9 +8,10 @@
 // page reports "dom-ready"; replies never wait. It also evaluates page script
 // with a result.
 //
-// The window reaches it through a BridgeHost it implements: the UI-thread queue,
-// the web view, and the window's reactions to page messages. The bridge holds
-// the host weakly, so a call that outlives its window finds nothing to answer.
+// The window reaches it through a BridgeHost it implements: the UI-thread queue
+// (a UIQueue), the web view, and the window's reactions to page messages. The
+// bridge holds the host weakly, so a call that outlives its window finds
+// nothing to answer.
 //
 // Threads: HandleMessage, Flush and ResetPage on the UI thread (where the web
 // view delivers messages); SendEvent, SetTrusted and Eval from any thread.
@@ -48,6 +49,7 @@
 #include "base/context.h"
 #include "base/result.h"
 #include "base/task.h"
+#include "base/ui_queue.h"
 
 namespace wisp {
 
@@ -71,9 +73,9 @@ class BridgeHost {
  public:
   virtual ~BridgeHost() = default;
 
-  // The UI-thread queue; false when it no longer accepts tasks. Any thread.
-  virtual bool Post(Task task) = 0;
-  virtual bool IsMainThread() const = 0;
+  // The UI-thread queue: flushes are posted to it, evaluations hop onto it and
+  // wait with it. Outlives the host. Any thread.
+  virtual UIQueue& Queue() = 0;
   // The window still has its native window (and web view).
   virtual bool HasWebView() const = 0;
   // The window shows native content instead of a page: nothing is ever sent.
@@ -99,17 +101,11 @@ class BridgeHost {
 
   // Evaluation with a result (see Bridge::Eval).
   virtual bool LoopStopped() const { return false; }
-  // Runs `action` on the UI thread and waits; false when it could not run.
-  virtual bool RunOnMain(Task action) = 0;
   // Calls an async function body in the page; `done` gets its JSON text or the
   // engine's error, on the UI thread.
   virtual void CallAsyncFunction(const std::string& body, std::function<void(Result<std::string>)> done) = 0;
   // Runs `fn` when the window closes; the returned function unregisters it.
   virtual std::function<void()> OnClosed(std::function<void()> fn) = 0;
-  // Lets a UI-thread waiter process native events for a bounded time, and
-  // wakes such a waiter early. Only called on / for the UI thread.
-  virtual void Step() {}
-  virtual void Wake() {}
 };
 
 // One message bound for the page: the JSON text up to the value, the value's
@@ -204,7 +200,6 @@ class Bridge : public std::enable_shared_from_this<Bridge> {
   void SpawnCall(ContextPtr page_ctx, std::string message, bool trusted);
   void HandlePageMessage(std::string_view json_text);
   void DOMReadyReceived();
-  Result<std::string> AwaitEval(const std::shared_ptr<struct EvalWait>& wait, std::chrono::nanoseconds timeout);
 
   const std::weak_ptr<BridgeHost> host_;
   const BridgeOptions options_;

@@ -21,19 +21,22 @@ class Adder {
 WISP_SERVICE(Adder, Add)
 
 // Runs posted tasks when asked and counts the scripts it was given.
-class CountingHost : public BridgeHost {
+class CountingHost : public BridgeHost, public UIQueue {
  public:
+  UIQueue& Queue() override { return *this; }
   bool Post(Task task) override {
     tasks.push_back(std::move(task));
     return true;
   }
   bool IsMainThread() const override { return true; }
+  void Step() override {}
+  void Wake() override {}
   bool HasWebView() const override { return true; }
   void EvalScript(const std::string& script) override {
     bytes += script.size();
     ++scripts;
   }
-  bool RunOnMain(Task action) override {
+  bool OnMain(Task action) override {
     action();
     return true;
   }

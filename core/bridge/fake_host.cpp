@@ -36,7 +36,7 @@ void FakeHost::SendReadyEvents(Bridge& bridge) {
   for (const auto& name : ready_events) bridge.SendEvent(name, "{}");
 }
 
-bool FakeHost::RunOnMain(Task action) {
+bool FakeHost::OnMain(Task action) {
   if (IsMainThread()) {
     action();
     return true;

@@ -16,10 +16,12 @@
 
 namespace wisp::testing {
 
-class FakeHost : public BridgeHost {
+// It is its own UI-thread queue.
+class FakeHost : public BridgeHost, public UIQueue {
  public:
   FakeHost();
 
+  UIQueue& Queue() override { return *this; }
   bool Post(Task task) override;
   bool IsMainThread() const override { return std::this_thread::get_id() == ui_thread_; }
   bool HasWebView() const override { return has_web_view; }
@@ -37,7 +39,7 @@ class FakeHost : public BridgeHost {
   void DOMReady(bool first) override { Record(first ? "dom-ready first" : "dom-ready"); }
 
   bool LoopStopped() const override { return loop_stopped; }
-  bool RunOnMain(Task action) override;
+  bool OnMain(Task action) override;
   void CallAsyncFunction(const std::string& body, std::function<void(Result<std::string>)> done) override;
   std::function<void()> OnClosed(std::function<void()> fn) override;
   void Step() override;

@@ -54,7 +54,7 @@ std::string NameFromURL(const std::string& url) {
 
 class DownloadWriter final : public ResponseWriter {
  public:
-  DownloadWriter(const std::string& url, const DownloadHooks& hooks, const UIQueue& ui)
+  DownloadWriter(const std::string& url, const DownloadHooks& hooks, UIQueue& ui)
       : url_(url), hooks_(hooks), ui_(ui) {}
 
   wisp::Header& Header() override { return header_; }
@@ -71,7 +71,7 @@ class DownloadWriter final : public ResponseWriter {
     std::string name = DispositionFilename(HeaderGet(header_, "Content-Disposition"));
     if (name.empty()) name = NameFromURL(url_);
     std::string path;
-    if (hooks_.started) ui_.run_and_wait([&] { path = hooks_.started(url_, name); });
+    if (hooks_.started) ui_.OnMain([&] { path = hooks_.started(url_, name); });
     if (path.empty()) return;
     path_ = path;
     // The bytes go to a hidden sibling that replaces the destination only once
@@ -118,13 +118,13 @@ class DownloadWriter final : public ResponseWriter {
         std::error_code ec;
         std::filesystem::remove(PathOf(temp_), ec);
       }
-      ui_.post([finished, url = url_, path = path_, err = err_] {
+      ui_.Post([finished, url = url_, path = path_, err = err_] {
         if (finished) finished(url, path, err);
       });
       return;
     }
     if (err_) {
-      ui_.post([finished, url = url_, err = err_] {
+      ui_.Post([finished, url = url_, err = err_] {
         if (finished) finished(url, "", err);
       });
     }
@@ -133,7 +133,7 @@ class DownloadWriter final : public ResponseWriter {
  private:
   const std::string url_;
   const DownloadHooks& hooks_;
-  const UIQueue& ui_;
+  UIQueue& ui_;
   wisp::Header header_;
   bool wrote_ = false;
   std::string path_;
@@ -144,12 +144,12 @@ class DownloadWriter final : public ResponseWriter {
 
 }  // namespace
 
-void DownloadScheme(const std::string& url, const DownloadHooks& hooks, const UIQueue& ui) {
+void DownloadScheme(const std::string& url, const DownloadHooks& hooks, UIQueue& ui) {
   HttpHandler handler = ProtocolModule::Get().HandlerFor(url);
   auto parsed = ParseURL(url);
   if (!handler || !parsed.ok()) {
     auto finished = hooks.finished;
-    ui.post([finished, url] {
+    ui.Post([finished, url] {
       if (finished) finished(url, "", Errorf("wisp: cannot download {}", url));
     });
     return;

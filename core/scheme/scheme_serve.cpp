@@ -8,7 +8,6 @@
 #include "core/bridge/bridge.h"
 #include "core/bridge/thread_name.h"
 #include "core/scheme/frontend.h"
-#include "core/app/main_loop.h"
 #include "schemehost/url_mapping.h"
 
 namespace wisp {
@@ -52,11 +51,6 @@ std::string Describe(std::exception_ptr p) {
 
 }  // namespace
 
-UIQueue UIQueue::Main() {
-  return UIQueue{[](Task t) { return MainLoop::Get().Post(std::move(t)); },
-                 [](Task t) { MainLoop::Get().OnMain(std::move(t)); }};
-}
-
 ProtocolModule& ProtocolModule::Get() {
   static ProtocolModule* module = new ProtocolModule();  // leaked: serving tasks may outlive main
   return *module;
@@ -97,12 +91,12 @@ HttpHandler ProtocolModule::HandlerFor(std::string_view url) const {
   return nullptr;
 }
 
-void ProtocolModule::Serve(SchemeCaller caller, platform::SchemeRequest request, UIQueue ui) {
+void ProtocolModule::Serve(SchemeCaller caller, platform::SchemeRequest request, UIQueue& ui) {
   HttpHandler handler = HandlerFor(request.URL);
   RunOnWorker([caller = std::move(caller), handler = std::move(handler), request = std::move(request),
-               ui = std::move(ui)] {
+               ui = &ui] {
     SetThreadName("wisp:scheme");
-    ServeScheme(caller, handler, request, ui);
+    ServeScheme(caller, handler, request, *ui);
   });
 }
 
@@ -128,7 +122,7 @@ bool AllowCORS(const SchemeCaller& caller, wisp::Header& h, const HttpRequest& r
 }
 
 void ServeScheme(const SchemeCaller& caller, const HttpHandler& handler, const platform::SchemeRequest& request,
-                 const UIQueue& ui) {
+                 UIQueue& ui) {
   SchemeWriter w(request, ui);
   CancelFunc cancel;
   auto run = [&] {

@@ -26,17 +26,11 @@
 #include <vector>
 
 #include "base/task.h"
+#include "base/ui_queue.h"
 #include "core/scheme/scheme_http.h"
 #include "platform/scheme.h"
 
 namespace wisp {
-
-// How scheme code reaches the UI thread. `Main()` is the application's queue.
-struct UIQueue {
-  std::function<bool(Task)> post;           // false when the queue has shut down
-  std::function<void(Task)> run_and_wait;   // in place on the UI thread
-  static UIQueue Main();
-};
 
 // Who asked: the window (the host window for an embedded web view).
 struct SchemeCaller {
@@ -59,8 +53,10 @@ class ProtocolModule {
   std::vector<std::string> Schemes() const;
   // The handler for `url`, or an empty function.
   HttpHandler HandlerFor(std::string_view url) const;
-  // Starts serving on a task of its own and returns at once. UI thread.
-  void Serve(SchemeCaller caller, platform::SchemeRequest request, UIQueue ui = UIQueue::Main());
+  // Starts serving on a task of its own and returns at once; the response
+  // reaches the engine through `ui` (the application's queue, which outlives
+  // every request). UI thread.
+  void Serve(SchemeCaller caller, platform::SchemeRequest request, UIQueue& ui);
 
  private:
   mutable std::shared_mutex mu_;
@@ -74,7 +70,7 @@ class SchemeWriter final : public ResponseWriter {
   static constexpr size_t kChunkSize = 262144;
   static constexpr size_t kMaxQueued = 4;
 
-  SchemeWriter(const platform::SchemeRequest& request, UIQueue ui);
+  SchemeWriter(const platform::SchemeRequest& request, UIQueue& ui);
   ~SchemeWriter() override;
 
   wisp::Header& Header() override { return header_; }
@@ -98,7 +94,7 @@ class SchemeWriter final : public ResponseWriter {
   void ReturnToken();
 
   const platform::SchemeRequest& req_;
-  UIQueue ui_;
+  UIQueue& ui_;
   wisp::Header header_;
   int status_ = 0;
   bool wrote_header_ = false;
@@ -119,7 +115,7 @@ class SchemeWriter final : public ResponseWriter {
 
 // Serves one request with `handler` (which may be empty) on the calling thread.
 void ServeScheme(const SchemeCaller& caller, const HttpHandler& handler, const platform::SchemeRequest& request,
-                 const UIQueue& ui);
+                 UIQueue& ui);
 
 // Adds the CORS headers for a trusted origin; true when a preflight was answered.
 bool AllowCORS(const SchemeCaller& caller, wisp::Header& response_header, const HttpRequest& request);
@@ -133,6 +129,6 @@ struct DownloadHooks {
 };
 
 // Fetches `url` through its handler and saves the body (on the calling thread).
-void DownloadScheme(const std::string& url, const DownloadHooks& hooks, const UIQueue& ui);
+void DownloadScheme(const std::string& url, const DownloadHooks& hooks, UIQueue& ui);
 
 }  // namespace wisp

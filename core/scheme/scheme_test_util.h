@@ -6,25 +6,33 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "core/scheme/scheme_serve.h"
 
 namespace wisp::testing_pages {
 
-// Posts are held until the test runs them; run-and-wait runs in place (the
-// serving thread then plays the UI thread, which is enough for these tests).
-class ManualQueue {
+// Posts are held until the test runs them; OnMain runs in place (the serving
+// thread then plays the UI thread, which is enough for these tests). Its UI
+// thread is the one that made it.
+class ManualQueue final : public UIQueue {
  public:
-  UIQueue Queue() {
-    return UIQueue{[this](Task t) {
-                     std::lock_guard lock(mu_);
-                     if (shut_) return false;
-                     tasks_.push_back(std::move(t));
-                     return true;
-                   },
-                   [](Task t) { t(); }};
+  UIQueue& Queue() { return *this; }
+  bool Post(Task t) override {
+    std::lock_guard lock(mu_);
+    if (shut_) return false;
+    tasks_.push_back(std::move(t));
+    return true;
   }
+  bool OnMain(Task t) override {
+    t();
+    return true;
+  }
+  void Step() override {}
+  void Wake() override {}
+  bool IsMainThread() const override { return std::this_thread::get_id() == ui_thread_; }
+
   size_t Pending() {
     std::lock_guard lock(mu_);
     return tasks_.size();
@@ -51,6 +59,7 @@ class ManualQueue {
   }
 
  private:
+  const std::thread::id ui_thread_ = std::this_thread::get_id();
   std::mutex mu_;
   std::deque<Task> tasks_;
   bool shut_ = false;

@@ -4,7 +4,7 @@
 
 namespace wisp {
 
-SchemeWriter::SchemeWriter(const platform::SchemeRequest& request, UIQueue ui) : req_(request), ui_(std::move(ui)) {}
+SchemeWriter::SchemeWriter(const platform::SchemeRequest& request, UIQueue& ui) : req_(request), ui_(ui) {}
 
 SchemeWriter::~SchemeWriter() = default;
 
@@ -53,9 +53,9 @@ void SchemeWriter::Flush() {
       if (responder) responder->Respond(status, *copy);
     };
     if (body_) {
-      ui_.run_and_wait(std::move(respond));
+      ui_.OnMain(std::move(respond));
     } else {
-      ui_.post(std::move(respond));
+      ui_.Post(std::move(respond));
     }
   }
   if (buf_.empty()) return;
@@ -72,7 +72,7 @@ void SchemeWriter::Flush() {
   TakeToken();
   auto tokens = queued_;
   auto responder = req_.Responder;
-  bool posted = ui_.post([responder, tokens, chunk = std::move(chunk)] {
+  bool posted = ui_.Post([responder, tokens, chunk = std::move(chunk)] {
     if (responder) responder->Write(chunk);
     std::lock_guard lock(tokens->mu);
     --tokens->count;
@@ -108,13 +108,13 @@ void SchemeWriter::FinishResponse(std::optional<Error> failure) {
   auto responder = req_.Responder;
   if (failure && sent_header_) {
     buf_.clear();
-    ui_.post([responder, err = *failure] {
+    ui_.Post([responder, err = *failure] {
       if (responder) responder->Fail(err);
     });
     return;
   }
   Flush();
-  ui_.post([responder] {
+  ui_.Post([responder] {
     if (responder) responder->Finish();
   });
 }

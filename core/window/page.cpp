@@ -14,89 +14,6 @@
 #include "core/window/window_internal.h"
 
 namespace wisp {
-namespace {
-
-Error ShowsContentError() { return Error("wisp: the window shows Content, not a web page"); }
-
-// Runs `fn` with the window and its native page on the UI thread, when both
-// live and the window shows a page. Answers the zero value otherwise.
-template <class F>
-auto WithPage(const std::weak_ptr<Window>& weak, F fn) {
-  using R = decltype(fn(std::declval<wisp::Window&>(), std::declval<platform::Window&>()));
-  auto w = weak.lock();
-  if (!w) return R{};
-  return App().Loop().OnMainValue([&]() -> R {
-    auto native = w->NativeOrNull();
-    if (!native || w->IsContentWindow()) return R{};
-    return fn(*w, *native);
-  });
-}
-
-template <class F>
-void DoPage(const std::weak_ptr<Window>& weak, F fn) {
-  auto w = weak.lock();
-  if (!w) return;
-  App().Loop().OnMain([&] {
-    auto native = w->NativeOrNull();
-    if (native && !w->IsContentWindow()) fn(*w, *native);
-  });
-}
-
-// The same for operations that answer errors.
-template <class F>
-Status DoPageStatus(const std::weak_ptr<Window>& weak, F fn) {
-  auto w = weak.lock();
-  if (!w || w->IsDestroyed()) return WindowDestroyedError();
-  std::optional<Status> result;
-  App().Loop().OnMain([&] {
-    auto native = w->NativeOrNull();
-    if (!native) {
-      result = Status(WindowDestroyedError());
-    } else if (w->IsContentWindow()) {
-      result = Status(ShowsContentError());
-    } else {
-      result = fn(*w, *native);
-    }
-  });
-  if (!result) return LoopStoppedError();
-  return *result;
-}
-
-// Starts a native request on the UI thread and waits for its answer, failing
-// with "wisp: the event loop has stopped" when the loop stops first.
-template <class T, class Start>
-Result<T> AwaitNative(const std::weak_ptr<Window>& weak, Start start) {
-  auto w = weak.lock();
-  if (!w || w->IsDestroyed()) return WindowDestroyedError();
-  auto queue = std::make_shared<ResultQueue<Result<T>>>(2);
-  MainLoop& loop = App().Loop();
-  bool ran = false;
-  loop.OnMain([&] {
-    ran = true;
-    auto native = w->NativeOrNull();
-    if (!native) {
-      queue->Put(WindowDestroyedError());
-      return;
-    }
-    if (w->IsContentWindow()) {
-      queue->Put(ShowsContentError());
-      return;
-    }
-    auto pending = loop.AddPending([queue, &loop](const Error& e) { loop.Deliver(*queue, Result<T>(e)); });
-    if (!pending.ok()) {
-      queue->Put(pending.Err());
-      return;
-    }
-    uint64_t id = pending.Value();
-    start(*native, [queue, id, &loop](Result<T> r) {
-      if (loop.TakePending(id)) loop.Deliver(*queue, std::move(r));
-    });
-  });
-  if (!ran) return LoopStoppedError();
-  return loop.Await(*queue);
-}
-
-}  // namespace
 
 Page::Page(std::weak_ptr<wisp::Window> window) : w_(std::move(window)), state_(std::make_unique<PageState>()) {}
 Page::~Page() = default;
@@ -291,21 +208,9 @@ Result<platform::Bytes> Page::PrintToPDF(const PDFOptions& options) {
 }
 
 Result<platform::Bytes> Page::SessionState() {
-  auto w = w_.lock();
-  if (!w || w->IsDestroyed()) return WindowDestroyedError();
-  std::optional<Result<platform::Bytes>> out;
-  App().Loop().OnMain([&] {
-    auto native = w->NativeOrNull();
-    if (!native) {
-      out = Result<platform::Bytes>(WindowDestroyedError());
-    } else if (w->IsContentWindow()) {
-      out = Result<platform::Bytes>(ShowsContentError());
-    } else {
-      out = EncodeSessionBlob({PlatformOfBackend(App().Backend().Name()), native->URL(), native->SessionState()});
-    }
+  return DoPageStatus(w_, [](wisp::Window&, platform::Window& n) -> Result<platform::Bytes> {
+    return EncodeSessionBlob({PlatformOfBackend(App().Backend().Name()), n.URL(), n.SessionState()});
   });
-  if (!out) return LoopStoppedError();
-  return std::move(*out);
 }
 
 Result<FindResult> Page::FindInPage(const std::string& text, const FindOptions& options) {

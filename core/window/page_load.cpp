@@ -3,9 +3,9 @@
 
 #include <cerrno>
 #include <filesystem>
-#include <thread>
 
 #include "base/quote.h"
+#include "base/worker_pool.h"
 #include "core/bridge/service.h"
 #include "core/scheme/frontend.h"
 #include "core/app/paths.h"
@@ -224,7 +224,9 @@ void WindowHandlerImpl::SchemeDownload(const std::string& url) {
   hooks.finished = [weak](const std::string& u, const std::string& path, std::optional<Error> err) {
     if (auto w = weak.lock()) w->handler_->DownloadFinished(u, path, std::move(err));
   };
-  std::thread([url, hooks = std::move(hooks)] { DownloadScheme(url, hooks, UIQueue::Main()); }).detach();
+  // The download may wait on the UI thread (for its destination) and on the
+  // handler: a worker of its own.
+  RunOnWorker([url, hooks = std::move(hooks), ui = &App().Loop()] { DownloadScheme(url, hooks, *ui); });
 }
 
 }  // namespace wisp

@@ -45,7 +45,6 @@ std::string AppLocale() {
   return langs.empty() || langs.front().empty() ? "en" : langs.front();
 }
 
-Error WindowDestroyedError() { return Error("wisp: window has been destroyed", ErrKind::kWindowDestroyed); }
 
 int64_t NextWindowID() {
   static std::atomic<int64_t> next{0};

@@ -22,6 +22,7 @@
 #include <string>
 #include <vector>
 
+#include "base/context.h"
 #include "base/result.h"
 #include "core/window/colour.h"
 #include "core/app/events.h"
@@ -181,9 +182,10 @@ class Window : public std::enable_shared_from_this<Window> {
 
   Window() = default;
 
+  // The hop onto the UI thread of every forwarded operation (window_internal.h).
+  friend struct NativeHop;
+
   // UI-thread helpers. `native_` is touched on the UI thread only.
-  template <class F>
-  decltype(auto) Apply(F& fn, platform::Window& native);
   template <class F>
   void Run(F fn);
   template <class F>
@@ -292,8 +294,5 @@ std::shared_ptr<Window> NewWindow(const WindowOptions& options);
 std::vector<std::shared_ptr<Window>> Windows();
 // The window that last reported focus and has not lost it since, or none.
 std::shared_ptr<Window> FocusedWindow();
-
-// "wisp: window has been destroyed".
-Error WindowDestroyedError();
 
 }  // namespace wisp

@@ -12,6 +12,7 @@ namespace wisp {
 // ---- Closing ----
 
 bool Window::CloseNow() {
+  WISP_DCHECK_ON_UI_THREAD(App().Loop());
   if (!native_) return true;
   CloseEvent event;
   event.Window = shared_from_this();
@@ -22,6 +23,7 @@ bool Window::CloseNow() {
 }
 
 void Window::DestroyNow() {
+  WISP_DCHECK_ON_UI_THREAD(App().Loop());
   if (!native_) return;
   auto native = native_;
   native->Close();  // the backend normally reports Closed from inside

@@ -214,7 +214,7 @@ void WindowHandlerImpl::SchemeRequest(platform::SchemeRequest request) {
   } else {
     caller.is_trusted = [](std::string_view) { return false; };
   }
-  ProtocolModule::Get().Serve(std::move(caller), std::move(request));
+  ProtocolModule::Get().Serve(std::move(caller), std::move(request), App().Loop());
 }
 
 void WindowHandlerImpl::TitleBarChanged() {
@@ -240,9 +240,7 @@ void WindowHandlerImpl::ZoomChanged() {
 
 // ---- Bridge host ----
 
-bool WindowBridgeHost::Post(Task task) { return App().Loop().Post(std::move(task)); }
-
-bool WindowBridgeHost::IsMainThread() const { return App().Loop().IsMainThread(); }
+UIQueue& WindowBridgeHost::Queue() { return App().Loop(); }
 
 bool WindowBridgeHost::HasWebView() const {
   auto w = w_.lock();
@@ -351,15 +349,6 @@ void WindowBridgeHost::DOMReady(bool) {
 
 bool WindowBridgeHost::LoopStopped() const { return App().Loop().LoopStopped(); }
 
-bool WindowBridgeHost::RunOnMain(Task action) {
-  bool ran = false;
-  App().Loop().OnMain([&] {
-    action();
-    ran = true;
-  });
-  return ran;
-}
-
 void WindowBridgeHost::CallAsyncFunction(const std::string& body, std::function<void(Result<std::string>)> done) {
   auto w = w_.lock();
   if (!w || !w->native_) {
@@ -382,14 +371,6 @@ std::function<void()> WindowBridgeHost::OnClosed(std::function<void()> fn) {
     return [] {};
   }
   return w->on_closed_.Add(std::move(fn), true);
-}
-
-void WindowBridgeHost::Step() {
-  if (auto* backend = App().Loop().Backend()) backend->Step();
-}
-
-void WindowBridgeHost::Wake() {
-  if (auto* backend = App().Loop().Backend()) backend->Wake();
 }
 
 // ---- Window commands ----

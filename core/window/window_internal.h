@@ -10,6 +10,7 @@
 #include <type_traits>
 #include <vector>
 
+#include "base/one_shot.h"
 #include "core/app/app.h"
 #include "core/bridge/bridge.h"
 #include "core/bridge/window_service.h"
@@ -141,8 +142,7 @@ class WindowBridgeHost final : public BridgeHost {
  public:
   explicit WindowBridgeHost(std::weak_ptr<Window> w) : w_(std::move(w)) {}
 
-  bool Post(Task task) override;
-  bool IsMainThread() const override;
+  UIQueue& Queue() override;
   bool HasWebView() const override;
   bool ShowsContent() const override;
   void EvalScript(const std::string& script) override;
@@ -155,11 +155,8 @@ class WindowBridgeHost final : public BridgeHost {
   void SendReadyEvents(Bridge& bridge) override;
   void DOMReady(bool first) override;
   bool LoopStopped() const override;
-  bool RunOnMain(Task action) override;
   void CallAsyncFunction(const std::string& body, std::function<void(Result<std::string>)> done) override;
   std::function<void()> OnClosed(std::function<void()> fn) override;
-  void Step() override;
-  void Wake() override;
 
  private:
   const std::weak_ptr<Window> w_;
@@ -187,33 +184,139 @@ class WindowCommandsImpl final : public WindowCommands {
   auto w = w_.lock();         \
   if (!w) return value
 
-// Forwarded operations: after the settle step, on the UI thread, only while the
-// native window lives. A getter answers its zero value otherwise. `fn` takes the
-// native window, or the window and its native window when it keeps state here.
-template <class F>
-decltype(auto) Window::Apply(F& fn, platform::Window& native) {
-  if constexpr (std::is_invocable_v<F&, Window&, platform::Window&>) return fn(*this, native);
-  else return fn(native);
-}
+// ---- Onto the UI thread ----
+//
+// Every operation of Window and Page that acts on the native window reaches the
+// UI thread through NativeHop::Call: it locks nothing, hops with the
+// application's queue (inline when already on the UI thread), and calls `fn`
+// only while the target is there. `fn` takes the native window, or the window
+// and its native window when it keeps state here.
+//
+//   Target::kWindow  after the settle step, while the native window lives
+//   Target::kPage    while the native window lives and shows a page
+//
+// The shapes built on it:
+//   Window::Run / DoPage        setters: nothing happens when the target is gone
+//   Window::Get / WithPage      getters: the zero value when the target is gone
+//   DoPageStatus                operations that answer errors: "wisp: window has
+//                               been destroyed", "wisp: the window shows Content,
+//                               not a web page", "wisp: the event loop has stopped"
+//   AwaitNative                 a native request answered later through a OneShot
+enum class Target { kWindow, kPage };
+// What a hop answers when the target is gone: the zero value of the result (a
+// Status or Result counts as succeeded), or the reason as an error.
+enum class Gone { kZero, kError };
+
+struct NativeHop {
+  template <class F>
+  static decltype(auto) Apply(F& fn, Window& w, platform::Window& native) {
+    if constexpr (std::is_invocable_v<F&, Window&, platform::Window&>) return fn(w, native);
+    else return fn(native);
+  }
+
+  // On the UI thread: the native window when `target` is there, else none and
+  // the reason in `why`.
+  static std::shared_ptr<platform::Window> Reach(Window& w, Target target, std::optional<Error>& why) {
+    if (target == Target::kWindow) w.Settle();
+    if (!w.native_) {
+      why = WindowDestroyedError();
+      return nullptr;
+    }
+    if (target == Target::kPage && w.content_) {
+      why = ShowsContentError();
+      return nullptr;
+    }
+    return w.native_;
+  }
+
+  // Runs `fn` on the UI thread against `target`. With Gone::kZero the answer is
+  // fn's own result type; with Gone::kError it is a Result (fn's own when it is
+  // one, a Status for void) carrying why `fn` did not run. Once the queue has
+  // shut down: the zero value, or "wisp: the event loop has stopped" for a
+  // result that can carry an error.
+  template <Gone kGone, class F>
+  static auto Call(const std::shared_ptr<Window>& w, Target target, F& fn) {
+    using R = std::decay_t<decltype(Apply(fn, std::declval<Window&>(), std::declval<platform::Window&>()))>;
+    constexpr bool kCarries = std::is_constructible_v<R, Error>;
+    using Out = std::conditional_t<kGone == Gone::kZero, R,
+                                   std::conditional_t<std::is_void_v<R>, Status, std::conditional_t<kCarries, R, Result<R>>>>;
+    auto gone = [](std::optional<Error> why) -> Out {
+      if constexpr (kGone == Gone::kError) return Out(std::move(*why));
+      else if constexpr (!std::is_void_v<Out>) return Out{};
+    };
+    if constexpr (std::is_void_v<Out>) {
+      if (!w) return;
+      App().Loop().OnMain([&] {
+        std::optional<Error> why;
+        if (auto native = Reach(*w, target, why)) Apply(fn, *w, *native);
+      });
+    } else {
+      if (!w) return gone(WindowDestroyedError());
+      return App().Loop().OnMainValue([&]() -> Out {
+        std::optional<Error> why;
+        auto native = Reach(*w, target, why);
+        if (!native) return gone(std::move(why));
+        if constexpr (std::is_void_v<R>) {
+          Apply(fn, *w, *native);
+          return {};
+        } else {
+          return Apply(fn, *w, *native);
+        }
+      });
+    }
+  }
+};
 
 template <class F>
 void Window::Run(F fn) {
-  auto self = shared_from_this();
-  App().Loop().OnMain([self, &fn] {
-    self->Settle();
-    if (self->native_) self->Apply(fn, *self->native_);
-  });
+  NativeHop::Call<Gone::kZero>(shared_from_this(), Target::kWindow, fn);
 }
 
 template <class F>
 auto Window::Get(F fn) {
-  auto self = shared_from_this();
-  using Value = std::decay_t<decltype(self->Apply(fn, *self->native_))>;
-  return App().Loop().OnMainValue([self, &fn]() -> Value {
-    self->Settle();
-    if (!self->native_) return {};
-    return self->Apply(fn, *self->native_);
-  });
+  return NativeHop::Call<Gone::kZero>(shared_from_this(), Target::kWindow, fn);
+}
+
+template <class F>
+void DoPage(const std::weak_ptr<Window>& weak, F fn) {
+  NativeHop::Call<Gone::kZero>(weak.lock(), Target::kPage, fn);
+}
+
+template <class F>
+auto WithPage(const std::weak_ptr<Window>& weak, F fn) {
+  return NativeHop::Call<Gone::kZero>(weak.lock(), Target::kPage, fn);
+}
+
+template <class F>
+auto DoPageStatus(const std::weak_ptr<Window>& weak, F fn) {
+  auto w = weak.lock();
+  using Out = decltype(NativeHop::Call<Gone::kError>(w, Target::kPage, fn));
+  if (!w || w->IsDestroyed()) return Out(WindowDestroyedError());
+  return NativeHop::Call<Gone::kError>(w, Target::kPage, fn);
+}
+
+// Starts a native request on the UI thread and waits for its answer, failing
+// with "wisp: the event loop has stopped" when the loop stops first.
+template <class T, class Start>
+Result<T> AwaitNative(const std::weak_ptr<Window>& weak, Start start) {
+  MainLoop& loop = App().Loop();
+  auto cell = std::make_shared<OneShot<Result<T>>>(loop);
+  auto begin = [&](platform::Window& native) {
+    auto pending = loop.AddPending([cell](const Error& e) { cell->Deliver(e); });
+    if (!pending.ok()) {
+      cell->Deliver(pending.Err());
+      return;
+    }
+    uint64_t id = pending.Value();
+    start(native, [cell, id, &loop](Result<T> r) {
+      if (loop.TakePending(id)) cell->Deliver(std::move(r));
+    });
+  };
+  auto w = weak.lock();
+  if (!w || w->IsDestroyed()) return WindowDestroyedError();
+  Status started = NativeHop::Call<Gone::kError>(w, Target::kPage, begin);
+  if (!started.ok()) return started.Err();
+  return cell->Await();
 }
 
 }  // namespace wisp

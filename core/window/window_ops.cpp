@@ -16,12 +16,14 @@ platform::Rect ToRect(const Rectangle& r) { return {r.X, r.Y, r.Width, r.Height}
 }  // namespace
 
 void wisp::Window::Settle() {
+  WISP_DCHECK_ON_UI_THREAD(App().Loop());
   // Native content windows wait for their first frame; without a content layer
   // here there is no frame to wait for, so the deferred show happens now.
   if (show_later_ && native_) ShowNow(false);
 }
 
 void wisp::Window::ShowNow(bool inactive) {
+  WISP_DCHECK_ON_UI_THREAD(App().Loop());
   if (!native_) return;
   if (!inactive && App().StartedInBackground()) inactive = true;
   show_later_ = false;
@@ -40,6 +42,7 @@ void wisp::Window::ShowNow(bool inactive) {
 }
 
 void wisp::Window::HideNow() {
+  WISP_DCHECK_ON_UI_THREAD(App().Loop());
   show_later_ = false;
   if (native_ && native_->IsVisible()) {
     native_->Hide();

@@ -40,10 +40,26 @@ class SinkResponder final : public wisp::platform::SchemeResponder, public wisp:
   size_t total = 0;
 };
 
+// Runs every task at once, in place: the bench measures serving, not the queue.
+class InlineQueue final : public wisp::UIQueue {
+ public:
+  bool Post(wisp::Task t) override {
+    t();
+    return true;
+  }
+  bool OnMain(wisp::Task t) override {
+    t();
+    return true;
+  }
+  void Step() override {}
+  void Wake() override {}
+  bool IsMainThread() const override { return true; }
+};
+
 void BM_ServeEmbedded50MB(benchmark::State& state) {
   static const wisp::EmbeddedFile files[] = {{"big.bin", Payload()}};
   auto server = wisp::FileServer(wisp::EmbeddedSource(wisp::FileTree(files)));
-  wisp::UIQueue ui{[](wisp::Task t) { t(); return true; }, [](wisp::Task t) { t(); }};
+  InlineQueue ui;
   for (auto _ : state) {
     auto responder = std::make_shared<SinkResponder>();
     wisp::platform::SchemeRequest req;

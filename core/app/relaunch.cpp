@@ -6,8 +6,18 @@
 #include "base/quote.h"
 #include "core/app/crash_log.h"
 #include "core/app/dev_mode.h"
+#include "core/app/relaunch_os.h"
 
 namespace wisp {
+
+Status WriteRelaunchHandOver(const std::string& path, const std::vector<std::string>& args) {
+  std::string bytes;
+  for (const auto& arg : args) {
+    bytes += arg;
+    bytes += '\0';
+  }
+  return internal::WriteOwnerOnlyFile(path, bytes);
+}
 
 std::string QuoteWindowsArg(const std::string& arg) {
   if (!arg.empty() && arg.find_first_of(" \t\n\v\"") == std::string::npos) return arg;

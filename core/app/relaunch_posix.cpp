@@ -8,17 +8,13 @@
 
 #include "base/quote.h"
 #include "core/app/relaunch.h"
+#include "core/app/relaunch_os.h"
 
 extern char** environ;
 
 namespace wisp {
 
-Status WriteRelaunchHandOver(const std::string& path, const std::vector<std::string>& args) {
-  std::string bytes;
-  for (const auto& arg : args) {
-    bytes += arg;
-    bytes += '\0';
-  }
+Status internal::WriteOwnerOnlyFile(const std::string& path, const std::string& bytes) {
   int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
   if (fd < 0) return Errorf("open {}: {}", path, std::strerror(errno));
   size_t done = 0;

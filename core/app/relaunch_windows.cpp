@@ -3,15 +3,11 @@
 #include "base/quote.h"
 #include "base/utf.h"
 #include "core/app/relaunch.h"
+#include "core/app/relaunch_os.h"
 
 namespace wisp {
 
-Status WriteRelaunchHandOver(const std::string& path, const std::vector<std::string>& args) {
-  std::string bytes;
-  for (const auto& arg : args) {
-    bytes += arg;
-    bytes += '\0';
-  }
+Status internal::WriteOwnerOnlyFile(const std::string& path, const std::string& bytes) {
   HANDLE h = CreateFileW(ToWide(path).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
   if (h == INVALID_HANDLE_VALUE) return Errorf("open {}: Windows error {}", path, static_cast<unsigned long>(GetLastError()));
   DWORD written = 0;

@@ -1,7 +1,7 @@
 # The installer program: main.cpp, the embedded front end ("web": the page and
 # its two fonts) and the embedded patch archive. On Linux it is pello-installer
-# on the GTK backend; on Windows Pello-Installer.exe once a Windows backend
-# exists.
+# on the GTK backend; on Windows Pello-Installer.exe on the Windows backend, a
+# GUI program with its manifest, icon and version resource (resources/).
 #
 # Fonts: WISP_FONT_KUAILE and WISP_FONT_HUNINN name the real font files
 # (ZCOOLKuaiLe-Regular.ttf, jf-openhuninn-2.1.ttf), embedded under those names.
@@ -11,10 +11,6 @@
 
 set(WISP_FONT_KUAILE "" CACHE FILEPATH "ZCOOLKuaiLe-Regular.ttf to embed; empty takes the stand-in")
 set(WISP_FONT_HUNINN "" CACHE FILEPATH "jf-openhuninn-2.1.ttf to embed; empty takes the stand-in")
-
-if(WISP_WINDOWS)
-  return()  # the Windows backend is not part of the build yet
-endif()
 
 set(wisp_web_src ${CMAKE_CURRENT_SOURCE_DIR}/web)
 set(wisp_web_stage ${CMAKE_CURRENT_BINARY_DIR}/frontend)
@@ -76,7 +72,7 @@ wisp_unicode_entry(pello_installer)
 target_link_libraries(pello_installer PRIVATE wisp_installer wisp_installer_frontend wisp_installer_payload
                       wisp_core ${wisp_installer_backend})
 if(WISP_WINDOWS)
-  target_link_options(pello_installer PRIVATE -mwindows)
+  include(${CMAKE_CURRENT_SOURCE_DIR}/resources/resources.cmake)
 endif()
 
 if(NOT WISP_WINDOWS)

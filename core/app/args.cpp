@@ -9,9 +9,7 @@
 #include "core/app/paths.h"
 
 #if defined(_WIN32)
-#include <windows.h>
-#include <shellapi.h>
-
+#include "base/system_dlls.h"
 #include "base/utf.h"
 #endif
 
@@ -51,7 +49,8 @@ std::vector<std::string> ProcessArgs() {
   std::vector<std::string> args;
 #if defined(_WIN32)
   int count = 0;
-  LPWSTR* wide = CommandLineToArgvW(GetCommandLineW(), &count);
+  if (!Shell32().CommandLineToArgvW) return args;
+  LPWSTR* wide = Shell32().CommandLineToArgvW(GetCommandLineW(), &count);
   if (!wide) return args;
   for (int i = 0; i < count; ++i) args.push_back(FromWide(wide[i]));
   LocalFree(wide);

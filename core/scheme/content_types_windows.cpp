@@ -5,6 +5,7 @@
 
 #include <iterator>
 
+#include "base/system_dlls.h"
 #include "base/utf.h"
 #include "core/scheme/content_types.h"
 
@@ -12,10 +13,11 @@ namespace wisp {
 
 ExtensionTable ReadRegisteredContentTypes(HKEY classes_root) {
   ExtensionTable table;
+  if (!Advapi32().RegEnumKeyExW || !Advapi32().RegGetValueW) return table;
   wchar_t name[256];
   for (DWORD index = 0;; ++index) {
     DWORD name_len = static_cast<DWORD>(std::size(name));
-    LONG rc = RegEnumKeyExW(classes_root, index, name, &name_len, nullptr, nullptr, nullptr, nullptr);
+    LONG rc = Advapi32().RegEnumKeyExW(classes_root, index, name, &name_len, nullptr, nullptr, nullptr, nullptr);
     if (rc == ERROR_NO_MORE_ITEMS) break;
     if (rc == ERROR_MORE_DATA) continue;  // longer than any extension
     if (rc != ERROR_SUCCESS) break;
@@ -24,7 +26,7 @@ ExtensionTable ReadRegisteredContentTypes(HKEY classes_root) {
     if (ext.empty()) continue;
     wchar_t value[256];
     DWORD value_size = sizeof value;
-    rc = RegGetValueW(classes_root, name, L"Content Type", RRF_RT_REG_SZ, nullptr, value, &value_size);
+    rc = Advapi32().RegGetValueW(classes_root, name, L"Content Type", RRF_RT_REG_SZ, nullptr, value, &value_size);
     if (rc != ERROR_SUCCESS) continue;
     // Whatever a program registered is checked like any outside text before it
     // can reach a response header.

@@ -24,6 +24,9 @@
 #include "platform/base_backend.h"
 #include "platform/extensions.h"
 #include "windows/app_controller.h"
+#include "windows/dialogs.h"
+#include "windows/shell.h"
+#include "windows/theme.h"
 
 namespace wisp::windows {
 
@@ -73,6 +76,9 @@ class WinBackend final : public platform::BaseBackend, public platform::ExitBack
 
   // platform::Backend
   platform::AppController& App() override { return app_; }
+  platform::Dialogs& Dialogs() override { return dialogs_; }
+  platform::Shell& Shell() override { return shell_; }
+  platform::Theme& Theme() override { return theme_; }
   Status Init(platform::AppHandler* handler, const platform::AppOptions& options) override;
   bool IsMainThread() override;  // any thread
   std::string Name() override { return "windows/webview2"; }
@@ -133,6 +139,9 @@ class WinBackend final : public platform::BaseBackend, public platform::ExitBack
   std::unordered_map<HWND, MessageTarget*> routes_[4];  // by RouteKind
 
   WinAppController app_;
+  WinDialogs dialogs_;
+  WinShell shell_;
+  WinTheme theme_;
 };
 
 }  // namespace wisp::windows

@@ -4,7 +4,9 @@
 // embedded page, binds the installer service so the page can call it, keeps the
 // application and its window alive while an install runs, opens the one
 // 560 x 370 frameless window once the application is ready, and runs until the
-// window closes. Failures before the window exists go to the installer log only.
+// window closes. Failures before the window exists go to the installer log only,
+// except a missing web engine, which the player is also told about in a native
+// message box: it is the one failure the player can put right.
 
 #include <filesystem>
 #include <memory>
@@ -22,8 +24,10 @@
 #include "installer/files.h"
 #include "installer/installer.h"
 #include "installer/link_opener.h"
+#include "platform/records.h"
 
 #if defined(_WIN32)
+#include "webview2/discovery.h"
 #include "windows/backend.h"
 #else
 #include "gtk/gtk_backend.h"
@@ -79,6 +83,36 @@ WindowOptions InstallerWindow() {
   return o;
 }
 
+#if defined(_WIN32)
+// Without the WebView2 Runtime (most Windows 10 machines have it, not all) no
+// window can show the page, and a window that fails to open ends the program
+// with nothing on the screen. So before anything is shown or touched the
+// player is told what is missing and where to get it, in both scripts the page
+// speaks, and the log keeps the reason; the application then ends. True when
+// the runtime is missing.
+bool ReportMissingWebEngine(const std::filesystem::path& temp) {
+  if (App().Backend().WebViewAvailable()) return false;
+  const std::string link(webview2::DownloadLink());
+  WriteInstallerLog(temp, "", Error("wisp: the Microsoft Edge WebView2 Runtime is not installed; get it from " + link));
+  platform::MessageBoxOptions box;
+  box.Type = "error";
+  box.Title = InstallerWindow().Title;
+  box.Message =
+      "缺少 Microsoft Edge WebView2 Runtime，安装器无法打开。\n"
+      "缺少 Microsoft Edge WebView2 Runtime，安裝程式無法開啟。";
+  box.Detail =
+      "请先安装它，再运行安装器。\n"
+      "請先安裝它，再執行安裝程式。\n"
+      "The Microsoft Edge WebView2 Runtime is not installed; get it from:\n" + link;
+  App().Backend().Dialogs().ShowMessageBox(nullptr, box, nullptr);
+  App().Quit();
+  return true;
+}
+#else
+// WebKitGTK is linked into the program: its engine cannot be missing.
+bool ReportMissingWebEngine(const std::filesystem::path&) { return false; }
+#endif
+
 int Main() {
   // The service's own choice of folder, which has an absolute fallback: a log
   // written relative to whatever folder the player started us from is lost.
@@ -110,7 +144,8 @@ int Main() {
   App().OnBeforeQuit([service](QuitEvent& event) {
     if (service->RefuseToClose()) event.PreventDefault();
   });
-  App().WhenReady([service] {
+  App().WhenReady([service, temp] {
+    if (ReportMissingWebEngine(temp)) return;
     auto window = NewWindow(InstallerWindow());
     window->OnClose([service](CloseEvent& event) {
       if (service->RefuseToClose()) event.PreventDefault();

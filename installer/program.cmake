@@ -72,7 +72,9 @@ wisp_unicode_entry(pello_installer)
 target_link_libraries(pello_installer PRIVATE wisp_installer wisp_installer_frontend wisp_installer_payload
                       wisp_core ${wisp_installer_backend})
 if(WISP_WINDOWS)
+  target_link_libraries(pello_installer PRIVATE wisp_webview2)
   include(${CMAKE_CURRENT_SOURCE_DIR}/resources/resources.cmake)
+  include(${CMAKE_CURRENT_SOURCE_DIR}/exe_test.cmake)
 endif()
 
 if(NOT WISP_WINDOWS)

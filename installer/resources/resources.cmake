@@ -48,3 +48,14 @@ target_link_libraries(pello_installer PRIVATE
 # The shipped program carries no symbols or debug information, and the linker
 # drops the sections nothing refers to.
 target_link_options(pello_installer PRIVATE -s -Wl,--gc-sections)
+
+# The size benchmark: `cmake --build build/windows --target pello_installer_size`
+# prints the program's size without the files it embeds (the patch archive and
+# the page), and its biggest contributors from the linker's map.
+set(wisp_installer_map ${CMAKE_CURRENT_BINARY_DIR}/Pello-Installer.map)
+target_link_options(pello_installer PRIVATE -Wl,-Map=${wisp_installer_map})
+add_custom_target(pello_installer_size
+  COMMAND ${WISP_PYTHON} ${PROJECT_SOURCE_DIR}/scripts/exe-size.py $<TARGET_FILE:pello_installer> ${wisp_installer_map}
+          ${WISP_PAYLOAD_ARCHIVE} ${wisp_web_files}
+  DEPENDS pello_installer
+  VERBATIM)

@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -152,6 +153,7 @@ TEST(PelloInstallerExe, WithoutWebView2TellsThePlayerWhereToGetItAndTouchesNothi
   std::this_thread::sleep_for(std::chrono::milliseconds(500));  // let it finish laying out
   Children children = ReadChildren(box);
   const std::string shown = TextOf(box) + "\n" + children.text;
+  std::printf("the message box (%ls) shows:\n%s\n", ClassOf(box).c_str(), shown.c_str());
   const std::string link(webview2::DownloadLink());
   EXPECT_NE(shown.find("Pello Rezozaze"), std::string::npos) << shown;
   EXPECT_NE(shown.find("WebView2 Runtime"), std::string::npos) << shown;

@@ -41,9 +41,11 @@ target_link_options(pello_installer PRIVATE -mwindows)
 # default, so a stray direct call would quietly import one of them; without
 # the defaults such a call fails to link and names the function.
 target_link_options(pello_installer PRIVATE -nodefaultlibs)
-target_link_libraries(pello_installer PRIVATE
-  -lstdc++ -Wl,--start-group -lmingw32 -lgcc -lgcc_eh -lmoldname -lmingwex -lmsvcrt -lpthread -lkernel32
-  -Wl,--end-group)
+# The runtime libraries in their place, last on the line (after every library
+# of ours). The variable holds for the programs of this folder; the others
+# keep the defaults too, so for them it only repeats libraries.
+set(CMAKE_CXX_STANDARD_LIBRARIES
+    "-lstdc++ -Wl,--start-group -lmingw32 -lgcc -lgcc_eh -lmoldname -lmingwex -lmsvcrt -lpthread -lkernel32 -Wl,--end-group")
 
 # The shipped program carries no symbols or debug information, and the linker
 # drops the sections nothing refers to.

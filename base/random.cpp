@@ -16,17 +16,13 @@ constexpr char kBase32Alphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZ234567";
 }
 
 #ifdef _WIN32
-namespace {
-constexpr ULONG kUseSystemPreferredRng = 0x00000002;  // BCRYPT_USE_SYSTEM_PREFERRED_RNG
-}  // namespace
-
 Status SecureRandom(void* buffer, size_t size) {
   auto gen = Bcrypt().BCryptGenRandom;
   if (!gen) return Error("wisp: BCryptGenRandom is not available");
   auto* p = static_cast<unsigned char*>(buffer);
   while (size > 0) {
     ULONG chunk = size > 0x10000000 ? 0x10000000 : static_cast<ULONG>(size);
-    NTSTATUS status = gen(nullptr, p, chunk, kUseSystemPreferredRng);
+    NTSTATUS status = gen(nullptr, p, chunk, BCRYPT_USE_SYSTEM_PREFERRED_RNG);
     if (status < 0) return Errorf("wisp: BCryptGenRandom failed (NTSTATUS {})", static_cast<long>(status));
     p += chunk;
     size -= chunk;

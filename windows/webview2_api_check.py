@@ -65,7 +65,8 @@ def parse_headers(paths):
     interfaces, enumerators, structs = [], [], []
     for path in paths:
         text = strip_comments(Path(path).read_text())
-        for m in re.finditer(r"\bstruct\s+(\w+)\s*:\s*(\w+)\s*\{(.*?)\n\};", text, re.S):
+        found_methods, found_enums = 0, 0
+        for m in re.finditer(r"\bstruct\s+(\w+)\s*:\s*(?:public\s+)?(\w+)\s*\{(.*?)\n\};", text, re.S):
             name, body = m.group(1), m.group(3)
             methods = re.findall(r"virtual\s+HRESULT\s+STDMETHODCALLTYPE\s+(\w+)\s*\(", body)
             # A virtual function of another shape would take a slot unchecked.
@@ -75,8 +76,14 @@ def parse_headers(paths):
             if not methods:
                 sys.exit(f"webview2_api_check: {path}: {name} declares no method")
             interfaces.append((name, methods))
+            found_methods += len(methods)
         for m in re.finditer(r"\benum\s+(\w+)\s*:\s*\w+\s*\{(.*?)\};", text, re.S):
             enumerators += re.findall(r"(\w+)\s*=", m.group(2))
+            found_enums += 1
+        # Whatever this reader did not recognise would go unchecked: refuse it.
+        if found_methods != len(re.findall(r"\bvirtual\b", text)) or found_enums != len(re.findall(r"\benum\b", text)):
+            sys.exit(f"webview2_api_check: {path}: an interface or enum is written in a shape this check does not "
+                     "read ('struct Name : Base {' ... '};' at the line start, 'enum Name : int {')")
         for m in re.finditer(r"\bstruct\s+(\w+)\s*\{(.*?)\n\};", text, re.S):
             fields = re.findall(r"^\s*[\w:]+\s+(\w+)\s*;", m.group(2), re.M)
             structs.append((m.group(1), fields))

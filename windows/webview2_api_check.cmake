@@ -21,7 +21,7 @@ wisp_include_root(webview2_api_layout)
 
 add_test(NAME webview2_api_check
          COMMAND ${WISP_PYTHON} ${CMAKE_CURRENT_SOURCE_DIR}/webview2_api_check.py check
-                 --layout-exe $<TARGET_FILE:webview2_api_layout> --cc ${CMAKE_C_COMPILER}
+                 --layout-exe $<TARGET_FILE:webview2_api_layout> --cc ${CMAKE_C_COMPILER} --cxx ${CMAKE_CXX_COMPILER}
                  --work ${CMAKE_BINARY_DIR}/webview2_sdk --run ${CMAKE_CROSSCOMPILING_EMULATOR})
 set_tests_properties(webview2_api_check PROPERTIES LABELS "windows;wine;network" TIMEOUT 900)
 foreach(label windows wine network)

@@ -309,8 +309,12 @@ def run_facts(runner, exe):
 
 def build_sdk_program(compiler, flags, source_text, name, include, shim, work):
     source = work / name
-    source.write_text(source_text)
     exe = source.with_suffix(".exe")
+    # The SDK is pinned, so the same list of names gives the same program: reuse it.
+    if exe.exists() and source.exists() and source.read_text() == source_text:
+        return exe
+    exe.unlink(missing_ok=True)
+    source.write_text(source_text)
     r = subprocess.run([compiler, *flags, "-w", "-static", "-DUNICODE", "-I", str(include), "-I", str(shim),
                         str(source), "-o", str(exe)], capture_output=True, text=True)
     if r.returncode != 0:

@@ -34,9 +34,10 @@
 //     webview4->Release();
 //   }
 
+#include "base/system_dlls.h"  // first: <windows.h>, without its clashing macros
+
 #include <oaidl.h>
 #include <objidl.h>
-#include <windows.h>
 
 namespace wisp::wv2 {
 

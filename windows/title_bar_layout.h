@@ -42,9 +42,9 @@ int64_t ResizeBorderPx(int64_t systemBorder, int dpi);
 enum class Hit { Client, TopLeft, Top, TopRight, MinButton, MaxButton, CloseButton };
 
 struct TitleBarGeometry {
-  platform::Rect TopStrip;  // client pixels
+  platform::Rect TopStrip{};  // client pixels
   bool TopStripShown = false;
-  platform::Rect CaptionBar;  // client pixels; empty without a caption bar
+  platform::Rect CaptionBar{};  // client pixels; empty without a caption bar
   bool CaptionBarShown = false;
   int64_t ButtonWidth = 0;  // pixels
   bool operator==(const TitleBarGeometry&) const = default;

@@ -24,6 +24,7 @@
 #include "platform/base_backend.h"
 #include "platform/extensions.h"
 #include "windows/app_controller.h"
+#include "windows/screen.h"
 
 namespace wisp::windows {
 
@@ -73,6 +74,7 @@ class WinBackend final : public platform::BaseBackend, public platform::ExitBack
 
   // platform::Backend
   platform::AppController& App() override { return app_; }
+  platform::Screen& Screen() override { return screen_; }  // any thread
   Status Init(platform::AppHandler* handler, const platform::AppOptions& options) override;
   bool IsMainThread() override;  // any thread
   std::string Name() override { return "windows/webview2"; }
@@ -133,6 +135,7 @@ class WinBackend final : public platform::BaseBackend, public platform::ExitBack
   std::unordered_map<HWND, MessageTarget*> routes_[4];  // by RouteKind
 
   WinAppController app_;
+  WinScreen screen_;
 };
 
 }  // namespace wisp::windows

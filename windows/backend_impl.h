@@ -27,6 +27,7 @@
 #include "windows/dialogs.h"
 #include "windows/shell.h"
 #include "windows/theme.h"
+#include "windows/screen.h"
 
 namespace wisp::windows {
 
@@ -79,6 +80,7 @@ class WinBackend final : public platform::BaseBackend, public platform::ExitBack
   platform::Dialogs& Dialogs() override { return dialogs_; }
   platform::Shell& Shell() override { return shell_; }
   platform::Theme& Theme() override { return theme_; }
+  platform::Screen& Screen() override { return screen_; }  // any thread
   Status Init(platform::AppHandler* handler, const platform::AppOptions& options) override;
   bool IsMainThread() override;  // any thread
   std::string Name() override { return "windows/webview2"; }
@@ -142,6 +144,7 @@ class WinBackend final : public platform::BaseBackend, public platform::ExitBack
   WinDialogs dialogs_;
   WinShell shell_;
   WinTheme theme_;
+  WinScreen screen_;
 };
 
 }  // namespace wisp::windows

@@ -210,6 +210,11 @@ TEST_F(EnvironmentTest, RuntimeFromVariableRetriesWithoutOptions) {
     EXPECT_EQ(refs(), 2) << "the environment holds one reference";
   }
   EXPECT_EQ(Export<LONG (*)()>(L"EmbeddedBrowserWebView.dll", "FakeEnvironmentRefs")(), 1);
+  // The environment keeps the runtime loaded for the process; the test lets it
+  // go so that its scratch folder can be removed.
+  while (HMODULE runtime_dll = GetModuleHandleW(L"EmbeddedBrowserWebView.dll")) {
+    if (!FreeLibrary(runtime_dll)) break;
+  }
 }
 
 // Runs after the test above that checks the loader stays unloaded without consent.

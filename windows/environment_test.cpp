@@ -175,6 +175,17 @@ TEST_F(EnvironmentTest, NotInstalledAndLoaderNotLoadedWithoutConsent) {
   EXPECT_EQ(GetModuleHandleW(L"WebView2Loader.dll"), nullptr) << "a DLL planted beside the program stays unloaded";
 }
 
+TEST_F(EnvironmentTest, VariableFolderWithoutRuntime) {
+  ScopedEnv runtime{std::string(webview2::kFolderVariable), scratch.text()};
+  Environment env(Config(false));
+  Status started = env.Start(platform::WindowOptions{});
+  ASSERT_FALSE(started.ok());
+  EXPECT_EQ(started.Err().Text(), "wisp: WEBVIEW2_BROWSER_EXECUTABLE_FOLDER=" + scratch.text() +
+                                      " holds no WebView2 Runtime: no msedgewebview2.exe, or no "
+                                      "EBWebView\\x64\\EmbeddedBrowserWebView.dll");
+  EXPECT_FALSE(env.Available());
+}
+
 TEST_F(EnvironmentTest, RuntimeFromVariableRetriesWithoutOptions) {
   std::string folder = MakeRuntime(scratch.path(), kRuntimeVersion);
   ScopedEnv runtime{std::string(webview2::kFolderVariable), folder};

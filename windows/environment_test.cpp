@@ -124,28 +124,38 @@ class EnvironmentTest : public ::testing::Test {
 };
 
 TEST_F(EnvironmentTest, RegisteredRuntimes) {
+  using webview2::Root;
   MachineSource machine;
-  std::string stable = MakeRuntime(scratch.path() / "user", "120.0.1.0");
-  std::string beta = MakeRuntime(scratch.path() / "machine", "130.0.1.0");
-  {
-    RegisteredRuntime user(webview2::Root::kCurrentUser, webview2::kChannels[0], stable);
-    ASSERT_TRUE(user.ok());
-    RegisteredRuntime machine_beta(webview2::Root::kLocalMachine, webview2::kChannels[1], beta);
+  auto find = [&]() -> std::string {
     Result<webview2::Runtime> found = webview2::Find(machine);
-    ASSERT_TRUE(found.ok()) << found.Err().Text();
-    EXPECT_EQ(found->Folder, stable) << "a stable runtime, even only the user's, beats a newer beta";
+    if (!found.ok()) return found.Err().Text();
     EXPECT_FALSE(found->FromVariable);
+    return found->Folder;
+  };
+  std::string user_stable = MakeRuntime(scratch.path() / "user", "120.0.1.0");
+  std::string machine_stable = MakeRuntime(scratch.path() / "machine", "120.0.1.0");
+  std::string machine_beta = MakeRuntime(scratch.path() / "machine", "130.0.1.0");
+  {
+    RegisteredRuntime user(Root::kCurrentUser, webview2::kChannels[0], user_stable);
+    ASSERT_TRUE(user.ok());
+    EXPECT_EQ(find(), user_stable) << "a runtime only the user installed";
+    RegisteredRuntime beta(Root::kLocalMachine, webview2::kChannels[1], machine_beta);
+    ASSERT_TRUE(beta.ok()) << "the Wine prefix lets tests write HKEY_LOCAL_MACHINE";
+    EXPECT_EQ(find(), user_stable) << "a stable runtime beats a newer beta";
+    RegisteredRuntime stable(Root::kLocalMachine, webview2::kChannels[0], machine_stable);
+    ASSERT_TRUE(stable.ok());
+    EXPECT_EQ(find(), machine_stable) << "same version: the machine-wide one, read first, stays";
   }
   {
-    RegisteredRuntime broken(webview2::Root::kCurrentUser, webview2::kChannels[0], scratch.text() + "\\gone\\1.0");
+    RegisteredRuntime broken(Root::kCurrentUser, webview2::kChannels[0], scratch.text() + "\\gone\\1.0");
     ASSERT_TRUE(broken.ok());
-    Result<webview2::Runtime> found = webview2::Find(machine);
-    ASSERT_FALSE(found.ok());
-    EXPECT_EQ(found.Err().Text(), "the WebView2 Runtime registered at " + scratch.text() +
-                                      "\\gone\\1.0 is missing or incomplete; reinstall it from " +
-                                      std::string(webview2::DownloadLink()));
+    EXPECT_EQ(find(), "the WebView2 Runtime registered at " + scratch.text() +
+                          "\\gone\\1.0 is missing or incomplete; reinstall it from " +
+                          std::string(webview2::DownloadLink()));
   }
-  EXPECT_FALSE(webview2::Find(machine).ok()) << "the values are removed again";
+  EXPECT_EQ(find(), "the Microsoft Edge WebView2 Runtime is not installed; get it from " +
+                        std::string(webview2::DownloadLink()))
+      << "the values are removed again";
 }
 
 TEST_F(EnvironmentTest, NotInstalledAndLoaderNotLoadedWithoutConsent) {
@@ -163,6 +173,17 @@ TEST_F(EnvironmentTest, NotInstalledAndLoaderNotLoadedWithoutConsent) {
   env.WhenReady([&](const EnvironmentRef& e, const Error* err) { told = err ? err->Text() : "environment"; });
   EXPECT_EQ(told, want);
   EXPECT_EQ(GetModuleHandleW(L"WebView2Loader.dll"), nullptr) << "a DLL planted beside the program stays unloaded";
+}
+
+TEST_F(EnvironmentTest, VariableFolderWithoutRuntime) {
+  ScopedEnv runtime{std::string(webview2::kFolderVariable), scratch.text()};
+  Environment env(Config(false));
+  Status started = env.Start(platform::WindowOptions{});
+  ASSERT_FALSE(started.ok());
+  EXPECT_EQ(started.Err().Text(), "wisp: WEBVIEW2_BROWSER_EXECUTABLE_FOLDER=" + scratch.text() +
+                                      " holds no WebView2 Runtime: no msedgewebview2.exe, or no "
+                                      "EBWebView\\x64\\EmbeddedBrowserWebView.dll");
+  EXPECT_FALSE(env.Available());
 }
 
 TEST_F(EnvironmentTest, RuntimeFromVariableRetriesWithoutOptions) {
@@ -210,6 +231,11 @@ TEST_F(EnvironmentTest, RuntimeFromVariableRetriesWithoutOptions) {
     EXPECT_EQ(refs(), 2) << "the environment holds one reference";
   }
   EXPECT_EQ(Export<LONG (*)()>(L"EmbeddedBrowserWebView.dll", "FakeEnvironmentRefs")(), 1);
+  // The environment keeps the runtime loaded for the process; the test lets it
+  // go so that its scratch folder can be removed.
+  while (HMODULE runtime_dll = GetModuleHandleW(L"EmbeddedBrowserWebView.dll")) {
+    if (!FreeLibrary(runtime_dll)) break;
+  }
 }
 
 // Runs after the test above that checks the loader stays unloaded without consent.

@@ -69,7 +69,7 @@ struct Bgra {
 Bgra ComposePixel(uint8_t coverage, const platform::Color& glyph, const platform::Color& background);
 
 struct CaptionPaintState {
-  std::vector<CaptionButton> Shown;
+  std::vector<CaptionButton> Shown{};
   int64_t ButtonWidth = 0;  // pixels
   int Hot = -1;             // index into Shown, -1 none
   int Pressed = -1;

@@ -22,8 +22,7 @@ int FrameBorder(bool frameless, bool flyout, bool resizable, uint32_t osBuild) {
   return (frameless && !flyout && resizable && osBuild < kWindows11Build) ? 1 : 0;
 }
 
-Insets FramelessFrame(const Insets& adjusted, bool resizable, bool hiddenTitleBar, uint32_t osBuild,
-                      int frameBorder) {
+Insets FramelessFrame(const Insets& adjusted, bool resizable, bool hiddenTitleBar, uint32_t osBuild, int frameBorder) {
   if (!resizable) return {};
   return {adjusted.Left - frameBorder, (hiddenTitleBar && osBuild >= kWindows11Build) ? 1 : 0,
           adjusted.Right - frameBorder, adjusted.Bottom - frameBorder};

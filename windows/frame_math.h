@@ -37,18 +37,17 @@ int FrameBorder(bool frameless, bool flyout, bool resizable, uint32_t osBuild);
 // when not resizable; otherwise no caption on top (0, or 1 pixel for a hidden
 // title bar on Windows 11, which keeps the top border line), and the frame
 // border taken off the other three sides.
-Insets FramelessFrame(const Insets& adjusted, bool resizable, bool hiddenTitleBar, uint32_t osBuild,
-                      int frameBorder);
+Insets FramelessFrame(const Insets& adjusted, bool resizable, bool hiddenTitleBar, uint32_t osBuild, int frameBorder);
 
 // WM_NCCALCSIZE of a frameless window or a hidden title bar (first parameter
 // non-zero, not in full screen).
 struct NcCalcInput {
-  platform::Rect Proposed;       // the proposed window rectangle
-  platform::Rect DefaultClient;  // what the default procedure made of it (used when resizable)
-  platform::Rect Work;           // work area of the monitor under Proposed
-  bool Maximized = false;        // or a maximize is pending
+  platform::Rect Proposed{};       // the proposed window rectangle
+  platform::Rect DefaultClient{};  // what the default procedure made of it (used when resizable)
+  platform::Rect Work{};           // work area of the monitor under Proposed
+  bool Maximized = false;          // or a maximize is pending
   bool Resizable = false;
-  bool Frameless = false;        // false for a hidden title bar
+  bool Frameless = false;  // false for a hidden title bar
   bool HiddenTitleBar = false;
   uint32_t OsBuild = 0;
 };

@@ -29,9 +29,7 @@ int64_t OverlapArea(const Rect& a, const Rect& b) {
   return Overlap1D(a.X, Right(a), b.X, Right(b)) * Overlap1D(a.Y, Bottom(a), b.Y, Bottom(b));
 }
 
-int64_t Gap1D(int64_t a0, int64_t a1, int64_t b0, int64_t b1) {
-  return std::max<int64_t>({0, b0 - a1, a0 - b1});
-}
+int64_t Gap1D(int64_t a0, int64_t a1, int64_t b0, int64_t b1) { return std::max<int64_t>({0, b0 - a1, a0 - b1}); }
 
 int64_t SquaredDistance(const Rect& a, const Rect& b) {
   int64_t dx = Gap1D(a.X, Right(a), b.X, Right(b));

@@ -131,13 +131,13 @@ struct Insets {
 };
 
 struct InitialPlacementInput {
-  std::optional<platform::Rect> SavedBounds;  // pixels; used exactly when present
+  std::optional<platform::Rect> SavedBounds = std::nullopt;  // pixels; used exactly when present
   bool Center = false;
-  platform::Rect Dip;  // the options' rectangle (position ignored when centred)
+  platform::Rect Dip{};  // the options' rectangle (position ignored when centred)
   bool UseContentSize = false;
   // The frame at a DPI, added to the size when UseContentSize is set (the
   // window's outer size for that content size). May be empty otherwise.
-  std::function<Insets(int dpi)> FrameAt;
+  std::function<Insets(int dpi)> FrameAt = nullptr;
 };
 
 struct InitialPlacement {

@@ -24,9 +24,7 @@ bool IsButtonEnabled(CaptionButton b, bool minimizeBox, bool maximizeBox, bool c
   return false;
 }
 
-int64_t TitleBarHeightDip(int64_t optionHeight) {
-  return optionHeight > 0 ? optionHeight : kDefaultTitleBarHeightDip;
-}
+int64_t TitleBarHeightDip(int64_t optionHeight) { return optionHeight > 0 ? optionHeight : kDefaultTitleBarHeightDip; }
 
 int64_t ResizeBorderPx(int64_t systemBorder, int dpi) {
   return systemBorder > 0 ? systemBorder : MulDivDip(kFallbackResizeBorderDip, dpi);

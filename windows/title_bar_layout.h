@@ -42,9 +42,9 @@ int64_t ResizeBorderPx(int64_t systemBorder, int dpi);
 enum class Hit { Client, TopLeft, Top, TopRight, MinButton, MaxButton, CloseButton };
 
 struct TitleBarGeometry {
-  platform::Rect TopStrip;  // client pixels
+  platform::Rect TopStrip{};  // client pixels
   bool TopStripShown = false;
-  platform::Rect CaptionBar;  // client pixels; empty without a caption bar
+  platform::Rect CaptionBar{};  // client pixels; empty without a caption bar
   bool CaptionBarShown = false;
   int64_t ButtonWidth = 0;  // pixels
   bool operator==(const TitleBarGeometry&) const = default;
@@ -55,7 +55,7 @@ struct TitleBarLayoutInput {
   int Dpi = 96;
   bool HasCaptionBar = false;  // a hidden title bar
   int ShownButtons = 0;
-  int64_t TitleBarHeight = 0;  // the options' value (DIP, 0 = default)
+  int64_t TitleBarHeight = 0;      // the options' value (DIP, 0 = default)
   int64_t SystemResizeBorder = 0;  // pixels, 0 when unavailable
   bool Resizable = false;
   bool Maximized = false;  // or a maximize is pending
@@ -76,7 +76,7 @@ Hit TopStripHit(int64_t x, int64_t stripWidth, int64_t clientWidth, int dpi);
 // point when it is enabled, else Client. The maximize button answering as such
 // is what lets Windows 11 offer snap layouts.
 struct CaptionHitInput {
-  std::vector<CaptionButton> Shown;
+  std::vector<CaptionButton> Shown{};
   int64_t ButtonWidth = 0;  // pixels
   int64_t Height = 0;       // pixels
   bool MinimizeBox = false;

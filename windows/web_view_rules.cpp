@@ -58,6 +58,15 @@ bool LoadsAtBaseURL(std::string_view base_url) {
   return !u.ok() || u->scheme != "about";
 }
 
+std::optional<platform::Color> WebViewBackground(std::optional<platform::Color> window_background,
+                                                 bool see_through) {
+  if (see_through || (window_background && window_background->A == 0)) return platform::Color{0, 0, 0, 0};
+  if (!window_background) return std::nullopt;
+  platform::Color c = *window_background;
+  c.A = 255;
+  return c;
+}
+
 bool KeepsPageKey(uint32_t virtual_key, unsigned modifiers) {
   constexpr uint32_t kVkLeft = 0x25, kVkRight = 0x27, kVkR = 0x52, kVkF5 = 0x74;
   constexpr uint32_t kVkBrowserBack = 0xA6, kVkBrowserForward = 0xA7, kVkBrowserRefresh = 0xA8;

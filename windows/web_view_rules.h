@@ -74,6 +74,15 @@ bool LoadsAtBaseURL(std::string_view base_url);
 // The developer-protocol parameters of a cache-bypassing reload.
 inline constexpr const char* kReloadIgnoringCacheParams = "{\"ignoreCache\":true}";
 
+// ---- Background -------------------------------------------------------------
+
+// The colour the web view shows where the page draws nothing, or none for the
+// engine's default (white). The engine takes only opaque or fully clear
+// colours: a see-through window (transparent, or with a backdrop material)
+// and a colour with alpha 0 give clear; any other colour is used opaque.
+std::optional<platform::Color> WebViewBackground(std::optional<platform::Color> window_background,
+                                                 bool see_through);
+
 // ---- Keys --------------------------------------------------------------------
 
 // Modifier bits of a key press.

@@ -82,6 +82,17 @@ TEST(WebViewRules, FileAndHtmlLoads) {
   }
 }
 
+TEST(WebViewRules, Background) {
+  using platform::Color;
+  const Color clear{0, 0, 0, 0};
+  EXPECT_EQ(WebViewBackground(std::nullopt, false), std::nullopt);
+  EXPECT_EQ(WebViewBackground(std::nullopt, true), clear);
+  EXPECT_EQ(WebViewBackground(Color{10, 20, 30, 255}, false), (Color{10, 20, 30, 255}));
+  EXPECT_EQ(WebViewBackground(Color{10, 20, 30, 128}, false), (Color{10, 20, 30, 255}));
+  EXPECT_EQ(WebViewBackground(Color{10, 20, 30, 0}, false), clear);
+  EXPECT_EQ(WebViewBackground(Color{10, 20, 30, 255}, true), clear);
+}
+
 TEST(WebViewRules, KeysThatWouldLeaveThePage) {
   struct Case {
     uint32_t vk;

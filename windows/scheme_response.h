@@ -68,7 +68,9 @@ class SchemeWindow {
   virtual bool SchemeWindowClosed() = 0;
   // The core's handler of the window (SchemeRequest, SchemeDownload). UI thread.
   virtual platform::WindowHandler* SchemeHandler() = 0;
-  // The window's set of in-flight responses (`schemes`). UI thread.
+  // The window's set of in-flight responses (`schemes`). A response removes
+  // itself once done, so aborting the set means aborting a copy of it. UI
+  // thread.
   virtual void AddSchemeResponse(std::shared_ptr<SchemeResponse> response) = 0;
   virtual void RemoveSchemeResponse(SchemeResponse* response) = 0;
   // Posts to the UI thread through the backend's own post; the function stays

@@ -30,14 +30,17 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
 #include "base/error.h"
 #include "platform/geometry.h"
+#include "platform/services.h"
 #include "platform/window.h"
 #include "platform/window_records.h"
 #include "windows/op_queue.h"
+#include "windows/scheme_request.h"
 #include "windows/user_scripts.h"
 
 namespace wisp::wv2 {
@@ -51,6 +54,20 @@ namespace wisp::windows {
 
 // The window's timer that retries a failed controller creation.
 inline constexpr UINT_PTR kWebViewRetryTimer = 2;
+
+// The HRESULT a completion or event handler receives as its first argument
+// (the generic callback object passes both arguments as pointers; only the low
+// 32 bits of a 32-bit argument are defined).
+inline HRESULT HresultArg(void* arg) {
+  return static_cast<HRESULT>(static_cast<uint32_t>(reinterpret_cast<uintptr_t>(arg)));
+}
+
+// A data store of this backend: a named browser profile of the environment.
+class ProfileStore : public platform::DataStore {
+ public:
+  virtual std::string ProfileName() const = 0;
+  virtual bool InPrivate() const = 0;
+};
 
 // What the host needs from the native window that owns it.
 class HostWindow {
@@ -82,10 +99,10 @@ class HostWindow {
   virtual bool SeeThrough() = 0;
 };
 
-class WebViewHost {
+class WebViewHost final : public SchemeHost {
  public:
   explicit WebViewHost(HostWindow& window);
-  ~WebViewHost();
+  ~WebViewHost() override;
   WebViewHost(const WebViewHost&) = delete;
   WebViewHost& operator=(const WebViewHost&) = delete;
 
@@ -101,7 +118,9 @@ class WebViewHost {
   // Moves keyboard focus into the page.
   void FocusWebView();
   // The window is being destroyed: closes the controller and fails everything
-  // that waits with "wisp: window has been destroyed".
+  // that waits with "wisp: window has been destroyed". The host object itself
+  // stays until the window object goes (handler calls made from here may
+  // destroy the native window re-entrantly).
   void Close();
 
   bool IsReady() const { return ops_.Ready(); }
@@ -138,6 +157,22 @@ class WebViewHost {
   void DevTools(const std::string& method, const std::string& params, DevToolsDone done);
 
  private:
+  // SchemeHost and SchemeWindow (web_view_schemes.cpp).
+  wv2::ICoreWebView2Environment* SchemeEnvironment() override { return env_; }
+  const std::string* SchemeHtmlFor(const std::string& web_url) override;
+  bool IsWindowScheme(std::string_view name) override;
+  bool SchemeWindowClosed() override { return Closed(); }
+  platform::WindowHandler* SchemeHandler() override { return &w_.Handler(); }
+  void AddSchemeResponse(std::shared_ptr<SchemeResponse> response) override;
+  void RemoveSchemeResponse(SchemeResponse* response) override;
+  std::function<bool(Task)> SchemePoster() override;
+  void AbortSchemeResponses(const Error& err);
+  // `url` in its web form (app-scheme URLs as the engine sees them), and back.
+  std::string WebURL(const std::string& url);
+  std::string AppURL(const std::string& url);
+
+  bool Closed() { return closed_ || w_.IsClosed(); }
+
   // Creation (web_view_host.cpp).
   void StartController();
   void ControllerCreated(HRESULT hr, wv2::ICoreWebView2Controller* controller);
@@ -150,20 +185,22 @@ class WebViewHost {
   void AddResourceFilters();
   void Queue(OperationQueue::Run run, OperationQueue::Fail fail = nullptr);
   void Navigate(const std::string& url);
-  void ReleaseAll();
+  void ScriptAdded(uint64_t generation, const std::string& id);
+  void FinishDevTools(uint64_t call, const std::string& method, HRESULT hr, std::string json);
 
   // Events (web_view_events.cpp).
   void Subscribe();
   void OnNavigationStarting(void* args);
-  void OnContentLoading();
+  void OnContentLoading(void* args);
   void OnNavigationCompleted(void* args);
-  void OnTitleChanged();
+  void OnTitleChanged(void* args);
   void OnWebMessage(void* args);
-  void OnCloseRequested();
-  void OnFullScreenChanged();
+  void OnCloseRequested(void* args);
+  void OnFullScreenChanged(void* args);
   void OnProcessFailed(void* args);
   void OnWebResourceRequested(void* args);
   void OnAcceleratorKey(void* args);
+  void OnZoomChanged(void* args);
 
   // Callbacks hold a weak reference to this: a completion may arrive after
   // the window (and its host) is gone.
@@ -171,6 +208,7 @@ class WebViewHost {
 
   HostWindow& w_;
   std::shared_ptr<WebViewHost*> alive_;
+  bool closed_ = false;
   wv2::ICoreWebView2Environment* env_ = nullptr;
   wv2::ICoreWebView2Controller* controller_ = nullptr;
   wv2::ICoreWebView2* webview_ = nullptr;
@@ -191,6 +229,8 @@ class WebViewHost {
   std::unordered_map<uint64_t, DevToolsDone> calls_;
   uint64_t next_call_ = 0;
   bool page_full_ = false;
+  double zoom_ = 1;
+  std::unordered_map<SchemeResponse*, std::shared_ptr<SchemeResponse>> schemes_;  // in flight
 };
 
 }  // namespace wisp::windows

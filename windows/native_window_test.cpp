@@ -13,6 +13,7 @@
 #include "base/system_dlls.h"
 #include "testing/null_handler.h"
 #include "windows/backend_impl.h"
+#include "windows/com.h"
 
 namespace wisp::windows {
 namespace {
@@ -42,7 +43,9 @@ class NativeWindowTest : public ::testing::Test {
   static void SetUpTestSuite() {
     backend_ = new WinBackend();
     app_ = new testing::NullHandler();
-    Status s = backend_->Init(app_, platform::AppOptions{.Name = "wisp window test"});
+    platform::AppOptions options;
+    options.Name = "wisp window test";
+    Status s = backend_->Init(app_, options);
     ASSERT_TRUE(s.ok()) << s.Err().Text();
   }
 

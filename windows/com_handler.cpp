@@ -1,0 +1,118 @@
+#include "windows/com_handler.h"
+
+#include <memory>
+#include <mutex>
+#include <unordered_map>
+
+#include "windows/com.h"
+
+namespace wisp::windows {
+namespace {
+
+struct Handler;
+
+// The four entries every handler interface starts with, in their order.
+struct HandlerTable {
+  HRESULT(STDMETHODCALLTYPE* QueryInterface)(Handler* self, REFIID iid, void** out);
+  ULONG(STDMETHODCALLTYPE* AddRef)(Handler* self);
+  ULONG(STDMETHODCALLTYPE* Release)(Handler* self);
+  HRESULT(STDMETHODCALLTYPE* Invoke)(Handler* self, void* a, void* b);
+};
+
+struct Handler {
+  const HandlerTable* table;  // first: COM reads the entries through it
+  LONG refs = 1;
+  // Shared so that Invoke can run it outside the lock while Release drops the object.
+  std::shared_ptr<HandlerFn> fn;
+};
+
+// The live handlers, keyed by address. Leaked on purpose: COM may release a
+// handler while static objects are being destroyed at exit.
+struct Registry {
+  std::mutex mu;
+  std::unordered_map<Handler*, std::unique_ptr<Handler>> live;
+};
+Registry& TheRegistry() {
+  static auto* registry = new Registry;
+  return *registry;
+}
+
+// Interfaces that would let COM move the object to another apartment.
+constexpr GUID kIidMarshal = Guid("00000003-0000-0000-C000-000000000046");
+constexpr GUID kIidAgileObject = Guid("94EA2B94-E9CC-49E0-C0FF-EE64CA8F5B90");
+constexpr GUID kIidNoMarshal = Guid("ECC8691B-C1DB-4DC0-855E-65F6C551AF49");
+
+HRESULT STDMETHODCALLTYPE HandlerQueryInterface(Handler* self, REFIID iid, void** out) {
+  if (!out) return E_POINTER;
+  if (IsEqualGUID(iid, kIidMarshal) || IsEqualGUID(iid, kIidAgileObject) || IsEqualGUID(iid, kIidNoMarshal)) {
+    *out = nullptr;
+    return E_NOINTERFACE;
+  }
+  {
+    std::lock_guard lock(TheRegistry().mu);
+    ++self->refs;
+  }
+  *out = self;
+  return S_OK;
+}
+
+ULONG STDMETHODCALLTYPE HandlerAddRef(Handler* self) {
+  std::lock_guard lock(TheRegistry().mu);
+  return static_cast<ULONG>(++self->refs);
+}
+
+ULONG STDMETHODCALLTYPE HandlerRelease(Handler* self) {
+  std::unique_ptr<Handler> dead;
+  {
+    Registry& r = TheRegistry();
+    std::lock_guard lock(r.mu);
+    if (--self->refs > 0) return static_cast<ULONG>(self->refs);
+    auto it = r.live.find(self);
+    if (it != r.live.end()) {
+      dead = std::move(it->second);
+      r.live.erase(it);
+    }
+  }
+  // Destroyed outside the lock: the function's captures may release other handlers.
+  return 0;
+}
+
+HRESULT STDMETHODCALLTYPE HandlerInvoke(Handler* self, void* a, void* b) {
+  std::shared_ptr<HandlerFn> fn;
+  {
+    Registry& r = TheRegistry();
+    std::lock_guard lock(r.mu);
+    auto it = r.live.find(self);
+    if (it == r.live.end()) return S_OK;
+    fn = it->second->fn;
+  }
+  if (!fn || !*fn) return S_OK;
+  return (*fn)(a, b);
+}
+
+constexpr HandlerTable kTable = {HandlerQueryInterface, HandlerAddRef, HandlerRelease, HandlerInvoke};
+
+}  // namespace
+
+IUnknown* NewHandler(HandlerFn fn) {
+  auto handler = std::make_unique<Handler>();
+  handler->table = &kTable;
+  handler->fn = std::make_shared<HandlerFn>(std::move(fn));
+  Handler* raw = handler.get();
+  {
+    Registry& r = TheRegistry();
+    std::lock_guard lock(r.mu);
+    r.live.emplace(raw, std::move(handler));
+  }
+  // The object's first member points at four entries in IUnknown's order,
+  // which is all an IUnknown* is.
+  return reinterpret_cast<IUnknown*>(raw);
+}
+
+size_t LiveHandlers() {
+  Registry& r = TheRegistry();
+  std::lock_guard lock(r.mu);
+  return r.live.size();
+}
+
+}  // namespace wisp::windows

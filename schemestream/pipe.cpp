@@ -53,7 +53,7 @@ Pipe::ReadResult Pipe::Read(char* out, size_t size, std::chrono::milliseconds ti
     if (released_) return {n, Error(std::string(kReaderGoneText), ErrKind::kCanceled)};
     if (err_) return {n, *err_};
     if (closed_) return {n, Error("EOF", ErrKind::kEOF)};
-    if (n == 0) return {n, Error("wisp: no data to read in time")};
+    if (n == 0) return {n, Error(std::string(kNoDataInTimeText))};
   }
   return {n, std::nullopt};
 }

@@ -72,5 +72,7 @@ class Pipe {
 
 // The error a writer gets once the engine stopped reading.
 inline constexpr std::string_view kReaderGoneText = "wisp: the webview no longer reads the response";
+// The error of a read whose timeout passed with nothing to copy.
+inline constexpr std::string_view kNoDataInTimeText = "wisp: no data to read in time";
 
 }  // namespace wisp

@@ -12,6 +12,7 @@
 
 #include "base/system_dlls.h"
 #include "testing/null_handler.h"
+#include "testing/watchdog.h"
 #include "windows/backend_impl.h"
 #include "windows/com.h"
 
@@ -40,12 +41,10 @@ class RecordingHandler : public platform::BaseWindowHandler {
 
 class NativeWindowTest : public ::testing::Test {
  protected:
-  static void SetUpTestSuite() {
-    backend_ = new WinBackend();
-    app_ = new testing::NullHandler();
+  void SetUp() override {
     platform::AppOptions options;
     options.Name = "wisp window test";
-    Status s = backend_->Init(app_, options);
+    Status s = backend_.Init(&app_, options);
     ASSERT_TRUE(s.ok()) << s.Err().Text();
   }
 
@@ -74,7 +73,7 @@ class NativeWindowTest : public ::testing::Test {
   }
 
   std::shared_ptr<NativeWindow> Make(const platform::WindowOptions& o) {
-    auto w = NativeWindow::Create(*backend_, o, handler_);
+    auto w = NativeWindow::Create(backend_, o, handler_);
     EXPECT_TRUE(w.ok()) << (w.ok() ? "" : w.Err().Text());
     return w.ok() ? w.Value() : nullptr;
   }
@@ -90,8 +89,9 @@ class NativeWindowTest : public ::testing::Test {
     Pump();
   }
 
-  static inline WinBackend* backend_ = nullptr;
-  static inline testing::NullHandler* app_ = nullptr;
+  wisp::testing::Watchdog watchdog_{"NativeWindowTest"};
+  wisp::testing::NullHandler app_;
+  WinBackend backend_;
   std::shared_ptr<RecordingHandler> handler_ = std::make_shared<RecordingHandler>();
   std::vector<std::shared_ptr<NativeWindow>> made_;
 };

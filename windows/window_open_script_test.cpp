@@ -23,6 +23,9 @@ TEST(WindowOpenScript, DeclaresTheSchemes) {
 // Runs the script in node against a stand-in window and reports each URL that
 // reached the saved window.open, one per line.
 TEST(WindowOpenScript, RewritesAppURLsInNode) {
+#ifdef _WIN32
+  GTEST_SKIP() << "node runs on the build machine only";
+#endif
   const std::filesystem::path node = "/usr/bin/node";
   std::error_code ec;
   if (!std::filesystem::exists(node, ec)) GTEST_SKIP() << "no node here";

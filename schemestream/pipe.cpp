@@ -30,7 +30,7 @@ Status Pipe::Write(std::string_view data) {
   }
 }
 
-Result<size_t> Pipe::Read(char* out, size_t size, std::chrono::milliseconds timeout) {
+Pipe::ReadResult Pipe::Read(char* out, size_t size, std::chrono::milliseconds timeout) {
   std::unique_lock lock(mu_);
   const auto deadline = std::chrono::steady_clock::now() + timeout;
   while (buf_.size() < size && !closed_ && !err_ && !released_) {
@@ -50,12 +50,12 @@ Result<size_t> Pipe::Read(char* out, size_t size, std::chrono::milliseconds time
     Changed();
   }
   if (n < size) {
-    if (released_) return Error(std::string(kReaderGoneText), ErrKind::kCanceled);
-    if (err_) return *err_;
-    if (closed_) return Error("EOF", ErrKind::kEOF);
-    if (n == 0) return Error("wisp: no data to read in time");
+    if (released_) return {n, Error(std::string(kReaderGoneText), ErrKind::kCanceled)};
+    if (err_) return {n, *err_};
+    if (closed_) return {n, Error("EOF", ErrKind::kEOF)};
+    if (n == 0) return {n, Error(std::string(kNoDataInTimeText))};
   }
-  return n;
+  return {n, std::nullopt};
 }
 
 void Pipe::Close() {

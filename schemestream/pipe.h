@@ -36,11 +36,17 @@ class Pipe {
   // reader is gone, the pipe failed, or it was closed.
   Status Write(std::string_view data);
 
+  struct ReadResult {
+    size_t count = 0;         // bytes copied, also when `err` is set
+    std::optional<Error> err;
+  };
   // Copies up to `size` bytes into `out`. Waits while fewer than `size` bytes are
   // buffered and the pipe is still open; a positive `timeout` bounds the wait.
-  // A short read reports why: the reader error, the stored failure, end of data
-  // (ErrKind::kEOF), or "wisp: no data to read in time" when nothing came.
-  Result<size_t> Read(char* out, size_t size, std::chrono::milliseconds timeout = std::chrono::milliseconds(0));
+  // A short read reports why next to what it did copy: the reader error, the
+  // stored failure, end of data (ErrKind::kEOF), or "wisp: no data to read in
+  // time" when nothing came. The last bytes of a body thus arrive together with
+  // its end.
+  ReadResult Read(char* out, size_t size, std::chrono::milliseconds timeout = std::chrono::milliseconds(0));
 
   void Close();
   void Fail(Error error);  // only the first failure counts
@@ -66,5 +72,7 @@ class Pipe {
 
 // The error a writer gets once the engine stopped reading.
 inline constexpr std::string_view kReaderGoneText = "wisp: the webview no longer reads the response";
+// The error of a read whose timeout passed with nothing to copy.
+inline constexpr std::string_view kNoDataInTimeText = "wisp: no data to read in time";
 
 }  // namespace wisp

@@ -47,11 +47,11 @@ TEST(Pipe, LargeResponseStreamsWithBoundedBuffer) {
   std::string buf(64 * 1024, 0);
   for (;;) {
     auto n = pipe.Read(buf.data(), buf.size());
-    if (!n.ok()) {
-      EXPECT_TRUE(n.Err().Is(ErrKind::kEOF)) << n.Err().Text();
+    got += n.count;
+    if (n.err) {
+      EXPECT_TRUE(n.err->Is(ErrKind::kEOF)) << n.err->Text();
       break;
     }
-    got += *n;
     most = std::max(most.load(), pipe.Buffered());
   }
   writer.join();
@@ -77,8 +77,10 @@ TEST(Pipe, ShortReadsSayWhy) {
     c.end(pipe);
     char out[8];
     auto n = pipe.Read(out, sizeof out);
-    ASSERT_FALSE(n.ok());
-    EXPECT_EQ(n.Err().Text(), c.want);
+    ASSERT_TRUE(n.err);
+    EXPECT_EQ(n.err->Text(), c.want);
+    // What was buffered still arrives with the end, unless the reader left.
+    EXPECT_EQ(n.count, c.want == kReaderGoneText ? 0u : 3u);
   }
 }
 
@@ -86,12 +88,13 @@ TEST(Pipe, ReadWithTimeoutGivesUp) {
   Pipe pipe;
   char out[4];
   auto n = pipe.Read(out, sizeof out, std::chrono::milliseconds(20));
-  ASSERT_FALSE(n.ok());
-  EXPECT_EQ(n.Err().Text(), "wisp: no data to read in time");
+  ASSERT_TRUE(n.err);
+  EXPECT_EQ(n.err->Text(), "wisp: no data to read in time");
+  EXPECT_EQ(n.count, 0u);
   ASSERT_TRUE(pipe.Write("ab").ok());
   n = pipe.Read(out, sizeof out, std::chrono::milliseconds(20));
-  ASSERT_TRUE(n.ok());  // a partial read that got something is not an error
-  EXPECT_EQ(*n, 2u);
+  EXPECT_FALSE(n.err);  // a partial read that got something is not an error
+  EXPECT_EQ(n.count, 2u);
 }
 
 TEST(Pipe, WriterStopsOnceTheReaderIsGone) {

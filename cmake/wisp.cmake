@@ -5,6 +5,11 @@ if(WIN32)
   add_compile_definitions(UNICODE _UNICODE WIN32_LEAN_AND_MEAN NOMINMAX _WIN32_WINNT=0x0A00)
   # A statically linked exe imports only system DLLs.
   add_link_options(-static)
+  # Optimised for size: the installer is downloaded by every player and its
+  # code is never the bottleneck (the install script and the web engine are);
+  # -Os makes our objects about a third smaller than -O2. Placed after the
+  # build type's -O2, so it wins.
+  add_compile_options(-Os)
 else()
   set(WISP_WINDOWS OFF)
 endif()

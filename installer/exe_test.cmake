@@ -11,12 +11,10 @@ add_executable(installer_exe_test exe_test.cpp)
 wisp_include_root(installer_exe_test)
 target_link_libraries(installer_exe_test PRIVATE wisp_webview2 wisp_test_scratch wisp_base wisp_gtest_main user32)
 add_dependencies(installer_exe_test pello_installer)
-# One Xvfb for the run; the Wine session that drew on it is ended before the
-# server goes.
-add_test(NAME installer_exe_test
-         COMMAND ${PROJECT_SOURCE_DIR}/tests/e2e/xvfb-run.sh bash -c
-                 "\"$0\" \"$1\"; status=$?; WINEPREFIX=\${WINEPREFIX:-$HOME/.wine-wisp} wineserver -k; exit $status"
-                 ${PROJECT_SOURCE_DIR}/scripts/wine-run.sh $<TARGET_FILE:installer_exe_test>)
+# Under an Xvfb server of its own, like every Wine test that opens windows.
+set_target_properties(installer_exe_test PROPERTIES
+  CROSSCOMPILING_EMULATOR ${PROJECT_SOURCE_DIR}/scripts/wine-xvfb-run.sh)
+add_test(NAME installer_exe_test COMMAND installer_exe_test)
 set_tests_properties(installer_exe_test PROPERTIES LABELS "windows;wine;installer" TIMEOUT 240)
 foreach(label windows wine installer)
   wisp_test_group(${label} installer_exe_test)

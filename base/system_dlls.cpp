@@ -32,8 +32,16 @@ namespace {
 // The DLL by its full path under the system folder; the search flag keeps the
 // DLL's own dependencies in the system folder too.
 HMODULE LoadSystemDll(SystemDll& dll, const wchar_t* file) {
-  std::wstring path = SystemDirectory() + L"\\" + file;
-  HMODULE module = LoadLibraryExW(path.c_str(), nullptr, LOAD_LIBRARY_SEARCH_SYSTEM32);
+  HMODULE module;
+  if (std::wstring_view(file) == L"comctl32.dll") {
+    // By name, still only from the system folder: a load by full path would
+    // bypass the activation context that selects common controls version 6
+    // (which lives in the side-by-side store, not in the system folder).
+    module = LoadLibraryExW(file, nullptr, LOAD_LIBRARY_SEARCH_SYSTEM32);
+  } else {
+    std::wstring path = SystemDirectory() + L"\\" + file;
+    module = LoadLibraryExW(path.c_str(), nullptr, LOAD_LIBRARY_SEARCH_SYSTEM32);
+  }
   dll.loaded = module != nullptr;
   return module;
 }

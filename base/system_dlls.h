@@ -2,9 +2,10 @@
 // Typed tables of the system DLL functions the program calls, one per DLL.
 //
 // Windows only. The executable imports nothing but kernel32 and the C runtime at
-// link time: every other system DLL is loaded by its full path under the system
-// folder on first use (never through the DLL search path, where a planted copy
-// beside the program would win), and its functions are found by name. Each
+// link time: every other system DLL is loaded from the system folder on first
+// use, by its full path (comctl32 by name, see its table), never through the
+// DLL search path, where a planted copy beside the program would win; its
+// functions are found by name. Each
 // field has the exact type of the function it stands for, so calls stay checked
 // by the compiler and no import is emitted:
 //
@@ -112,8 +113,9 @@ struct UxthemeFns {
 #include "base/dlls/uxtheme.inc"
   SystemDll module;
 };
-// comctl32.dll of the system folder itself (version 5.82 unless an activation
-// context redirects later loads by name; this table never follows one).
+// comctl32.dll, loaded by name from the system folder so that the activation
+// context the Windows backend's Init makes active selects version 6: use this
+// table only after that Init (before it, the process would keep version 5.82).
 struct Comctl32Fns {
 #include "base/dlls/comctl32.inc"
   SystemDll module;

@@ -104,7 +104,10 @@ class WinBackend final : public platform::BaseBackend, public platform::ExitBack
   UINT TaskbarCreatedMessage() const { return taskbar_created_; }
   UINT TaskbarButtonCreatedMessage() const { return taskbar_button_created_; }
 
-  // Message routing: `target` handles the messages of `hwnd` until RemoveRoute.
+  // Message routing: `target` handles the messages of `hwnd` until RemoveRoute
+  // (call it before the target goes; WM_NCDESTROY is a good place). Every
+  // window of the backend's classes lives on the UI thread, so the routes need
+  // no lock.
   void AddRoute(RouteKind kind, HWND hwnd, MessageTarget* target);
   void RemoveRoute(HWND hwnd);
   // The native windows (kWindow routes), in no particular order.

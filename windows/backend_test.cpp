@@ -12,6 +12,7 @@
 #include "testing/watchdog.h"
 #include "windows/backend.h"
 #include "windows/backend_impl.h"
+#include "windows/com.h"
 
 namespace wisp::windows {
 namespace {
@@ -246,6 +247,13 @@ TEST_F(WinBackendTest, QuietStepIsBoundedAndAWakeCutsItShort) {
   stepped = true;
   waker.join();
   EXPECT_LT(woken, idle / 2);
+}
+
+// Which comctl32 answers (version 6 from the side-by-side store on Windows)
+// cannot be seen under Wine, whose loads all give the system folder's copy.
+TEST_F(WinBackendTest, CommonControlFindsExports) {
+  EXPECT_NE(CommonControl("InitCommonControlsEx"), nullptr);
+  EXPECT_EQ(CommonControl("NoSuchExport"), nullptr);
 }
 
 TEST_F(WinBackendTest, PackageNeedsAnIdentifier) {

@@ -79,4 +79,12 @@ uint32_t OsBuild() {
   return build;
 }
 
+void* CommonControl(const char* name) {
+  // Each call looks again: which comctl32 a by-name load gives depends on the
+  // activation context active now. The module stays loaded for the process.
+  HMODULE module = LoadLibraryExW(L"comctl32.dll", nullptr, LOAD_LIBRARY_SEARCH_SYSTEM32);
+  if (!module) return nullptr;
+  return reinterpret_cast<void*>(GetProcAddress(module, name));
+}
+
 }  // namespace wisp::windows

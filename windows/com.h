@@ -121,4 +121,9 @@ UINT DpiOf(HWND hwnd);
 // The Windows build for version checks (see ComparableBuild); read once.
 uint32_t OsBuild();
 
+// An export of comctl32.dll as the UI thread's activation context selects it
+// (version 6 once the backend's Init ran), from the system folder only; null
+// when there is none (TaskDialogIndirect exists only in version 6).
+void* CommonControl(const char* name);
+
 }  // namespace wisp::windows

@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include "core/scheme/scheme_serve.h"
+#include "core/scheme/scheme_test_util.h"
 #include "platform/base_window.h"
 #include "testing/watchdog.h"
 
@@ -305,6 +307,77 @@ TEST_F(SchemeResponseTest, AHandOverAfterTheEndChangesNothing) {
   response->Respond(200, {});
   ASSERT_EQ(log_.answers, std::vector<std::string>{"whole"});
   EXPECT_EQ(log_.status, 502);
+}
+
+// The core's scheme serving on the responder: a handler that writes `size`
+// bytes in uneven pieces, served on a task of its own while the test thread
+// plays the UI thread.
+class CoreServingTest : public SchemeResponseTest {
+ protected:
+  std::thread Serve(std::shared_ptr<SchemeResponse> response, size_t size) {
+    platform::SchemeRequest request;
+    request.Context = context_;
+    request.Method = "GET";
+    request.URL = "wisp://localhost/a";
+    request.Responder = response;
+    return std::thread([this, request, size] {
+      HttpHandler handler = [size](ResponseWriter& w, const HttpRequest&) {
+        w.Header()["Content-Type"] = {"application/x-test"};
+        w.Header()["Content-Length"] = {std::to_string(size)};
+        for (size_t sent = 0; sent < size;) {
+          size_t n = std::min<size_t>(100000, size - sent);
+          std::string piece(n, static_cast<char>('A' + sent / 100000 % 26));
+          if (!w.Write(piece).ok()) return;
+          sent += n;
+        }
+      };
+      ServeScheme(SchemeCaller{}, handler, request, queue_);
+    });
+  }
+  static std::string Expected(size_t size) {
+    std::string out;
+    for (size_t sent = 0; sent < size; sent += 100000) {
+      out.append(std::min<size_t>(100000, size - sent), static_cast<char>('A' + sent / 100000 % 26));
+    }
+    return out;
+  }
+
+  testing_pages::ManualQueue queue_;
+};
+
+TEST_F(CoreServingTest, SmallBodyIsAnsweredWhole) {
+  const size_t size = 300000;
+  auto response = Make();
+  Serve(response, size).join();
+  queue_.RunAll();  // Finish
+  ASSERT_EQ(log_.answers, std::vector<std::string>{"whole"});
+  EXPECT_EQ(log_.status, 200);
+  EXPECT_EQ(log_.header.at("Content-Type").front(), "application/x-test");
+  EXPECT_EQ(log_.body, Expected(size));
+  EXPECT_EQ(window_.Posted(), 0u);
+}
+
+TEST_F(CoreServingTest, LargeBodyStreams) {
+  const size_t size = 3 * Pipe::kSchemeLimit + 12345;
+  auto response = Make();
+  std::thread serving = Serve(response, size);
+  window_.RunPosted();  // the hand-over
+  ASSERT_EQ(log_.answers, std::vector<std::string>{"stream"});
+  EXPECT_EQ(log_.size, static_cast<int64_t>(size));
+  std::string got;
+  std::thread reader([&] {
+    std::string buf(100 * 1024, 0);
+    for (;;) {
+      auto n = log_.pipe->Read(buf.data(), buf.size());
+      got.append(buf.data(), n.count);
+      if (n.err) return;
+    }
+  });
+  serving.join();
+  queue_.RunAll();  // Finish: the stream ends after what is buffered
+  reader.join();
+  EXPECT_EQ(got, Expected(size));
+  EXPECT_TRUE(window_.schemes.empty());
 }
 
 }  // namespace

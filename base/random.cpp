@@ -4,7 +4,7 @@
 #include <vector>
 
 #ifdef _WIN32
-#include <windows.h>
+#include "base/system_dlls.h"
 #else
 #include <cerrno>
 #include <sys/random.h>
@@ -16,30 +16,14 @@ constexpr char kBase32Alphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZ234567";
 }
 
 #ifdef _WIN32
-namespace {
-using GenRandomFn = LONG(WINAPI*)(void*, unsigned char*, ULONG, ULONG);
-constexpr ULONG kUseSystemPreferredRng = 0x00000002;
-
-GenRandomFn LoadGenRandom() {
-  wchar_t dir[MAX_PATH];
-  UINT n = GetSystemDirectoryW(dir, MAX_PATH);
-  if (n == 0 || n >= MAX_PATH) return nullptr;
-  std::wstring path(dir, n);
-  path += L"\\bcrypt.dll";
-  HMODULE module = LoadLibraryExW(path.c_str(), nullptr, 0);
-  if (!module) return nullptr;
-  return reinterpret_cast<GenRandomFn>(reinterpret_cast<void*>(GetProcAddress(module, "BCryptGenRandom")));
-}
-}  // namespace
-
 Status SecureRandom(void* buffer, size_t size) {
-  static GenRandomFn gen = LoadGenRandom();
+  auto gen = Bcrypt().BCryptGenRandom;
   if (!gen) return Error("wisp: BCryptGenRandom is not available");
   auto* p = static_cast<unsigned char*>(buffer);
   while (size > 0) {
     ULONG chunk = size > 0x10000000 ? 0x10000000 : static_cast<ULONG>(size);
-    LONG status = gen(nullptr, p, chunk, kUseSystemPreferredRng);
-    if (status < 0) return Errorf("wisp: BCryptGenRandom failed (NTSTATUS {})", status);
+    NTSTATUS status = gen(nullptr, p, chunk, BCRYPT_USE_SYSTEM_PREFERRED_RNG);
+    if (status < 0) return Errorf("wisp: BCryptGenRandom failed (NTSTATUS {})", static_cast<long>(status));
     p += chunk;
     size -= chunk;
   }

@@ -5,8 +5,10 @@
 #include <cstdio>
 #include <utility>
 
+#include "base/ui_queue.h"
 #include "schemehost/url_mapping.h"
 #include "schemestream/clamp_range.h"
+#include "windows/backend_impl.h"
 #include "windows/body_stream.h"
 #include "windows/scheme_headers.h"
 #include "windows/webview2_api.h"
@@ -117,6 +119,7 @@ std::shared_ptr<platform::BodyReader> RequestBody(wv2::ICoreWebView2WebResourceR
 }  // namespace
 
 void HandleWebResourceRequested(SchemeHost& host, wv2::ICoreWebView2WebResourceRequestedEventArgs* args) {
+  WISP_DCHECK_ON_UI_THREAD(WinBackend::Current());
   wv2::ICoreWebView2Environment* environment = host.SchemeEnvironment();
   if (!args || !environment) return;
   ComPtr<wv2::ICoreWebView2WebResourceRequest> request;

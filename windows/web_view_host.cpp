@@ -50,7 +50,7 @@ WebViewHost::~WebViewHost() {
 // ---- Creation --------------------------------------------------------------
 
 void WebViewHost::Create(wv2::ICoreWebView2Environment* env, std::optional<Error> env_error) {
-  if (Closed()) return;
+  if (Closed() || creating_ || controller_ || ops_.Failure()) return;  // one web view per window
   if (env_error || !env) {
     WebViewFailed(env_error ? *env_error : Error("wisp: the WebView2 environment is missing"));
     return;

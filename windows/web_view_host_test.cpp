@@ -133,6 +133,10 @@ class FakeWebView : public Fake<StubWebView> {
                                                     wv2::EventRegistrationToken*) override {
     return Keep("NavigationCompleted", h);
   }
+  HRESULT STDMETHODCALLTYPE add_WebMessageReceived(wv2::ICoreWebView2WebMessageReceivedEventHandler* h,
+                                                   wv2::EventRegistrationToken*) override {
+    return Keep("WebMessageReceived", h);
+  }
 
   FakeSettings settings;
 
@@ -218,6 +222,53 @@ class FakeCompleted : public Fake<StubNavigationCompletedEventArgs> {
   int status_;
 };
 
+class FakeFile : public Fake<StubFile> {
+ public:
+  explicit FakeFile(std::string path) : path_(std::move(path)) {}
+  HRESULT STDMETHODCALLTYPE get_Path(LPWSTR* path) override {
+    *path = TaskString(path_);
+    return S_OK;
+  }
+
+ private:
+  std::string path_;
+};
+
+class FakeObjects : public Fake<StubObjectCollectionView> {
+ public:
+  std::vector<IUnknown*> items;
+  HRESULT STDMETHODCALLTYPE get_Count(UINT32* count) override {
+    *count = static_cast<UINT32>(items.size());
+    return S_OK;
+  }
+  HRESULT STDMETHODCALLTYPE GetValueAtIndex(UINT32 i, IUnknown** out) override {
+    items.at(i)->AddRef();
+    *out = items.at(i);
+    return S_OK;
+  }
+};
+
+// A page message: a string (or, with `text` none, some other JSON value) and
+// the objects attached to it.
+class FakeMessage : public Fake<StubWebMessageReceivedEventArgs2> {
+ public:
+  FakeMessage(std::optional<std::string> text, FakeObjects* objects) : text_(std::move(text)), objects_(objects) {}
+  HRESULT STDMETHODCALLTYPE TryGetWebMessageAsString(LPWSTR* out) override {
+    if (!text_) return E_INVALIDARG;
+    *out = TaskString(*text_);
+    return S_OK;
+  }
+  HRESULT STDMETHODCALLTYPE get_AdditionalObjects(wv2::ICoreWebView2ObjectCollectionView** out) override {
+    if (objects_) objects_->AddRef();
+    *out = objects_;
+    return S_OK;
+  }
+
+ private:
+  std::optional<std::string> text_;
+  FakeObjects* objects_;
+};
+
 // The core's side: records what the host reports.
 class RecordingHandler : public platform::BaseWindowHandler {
  public:
@@ -229,6 +280,7 @@ class RecordingHandler : public platform::BaseWindowHandler {
     return allow;
   }
   void NavigationStarted(const std::string& url) override { rt_.log.push_back("Started " + url); }
+  void Message(const std::string& text) override { rt_.log.push_back("Message " + text); }
   void LoadFinished() override { rt_.log.push_back("Finished"); }
   void LoadFailed(const std::string& url, int64_t code, const std::string& text) override {
     rt_.log.push_back("Failed " + std::to_string(code) + " " + text);
@@ -398,6 +450,23 @@ TEST_F(HostTest, NavigationDecisionsAndResults) {
   EXPECT_EQ(tail, (std::vector<std::string>{"Navigate https://example.org/", "Started https://example.org/", "Cancel",
                                             "Failed 7 navigation failed (COREWEBVIEW2_WEB_ERROR_STATUS 7)",
                                             "Finished"}));
+}
+
+TEST_F(HostTest, PageMessagesAndTheirFilesAreHandedOutOnce) {
+  Ready();
+  Invokable* received = rt.events.at("WebMessageReceived");
+  FakeFile a("C:\\Games\\a.txt"), b("C:\\Games\\\xE4\xBD\xA0.txt");
+  FakeObjects files, none;
+  files.items = {&a, &b};
+  FakeMessage with_files("", &files), plain("{\"t\":\"call\"}", &none), not_text(std::nullopt, nullptr);
+  received->Invoke(&view, &with_files);
+  received->Invoke(&view, &plain);  // no files: the dropped list stays
+  received->Invoke(&view, &not_text);
+  std::vector<std::string> calls = Calls();
+  EXPECT_EQ(std::vector<std::string>(calls.begin() + 3, calls.end()),
+            (std::vector<std::string>{"Message ", "Message {\"t\":\"call\"}"}));
+  EXPECT_EQ(host.DroppedFiles(), (std::vector<std::string>{"C:\\Games\\a.txt", "C:\\Games\\\xE4\xBD\xA0.txt"}));
+  EXPECT_TRUE(host.DroppedFiles().empty());
 }
 
 TEST_F(HostTest, AsyncFunctionAnswersAndWindowClose) {

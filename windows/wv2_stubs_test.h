@@ -375,4 +375,37 @@ struct StubNavigationCompletedEventArgs : wv2::ICoreWebView2NavigationCompletedE
   }
 };
 
+struct StubWebMessageReceivedEventArgs2 : wv2::ICoreWebView2WebMessageReceivedEventArgs2 {
+  using Interface = wv2::ICoreWebView2WebMessageReceivedEventArgs2;
+  HRESULT STDMETHODCALLTYPE get_Source(LPWSTR* value) override {
+    return E_NOTIMPL;
+  }
+  HRESULT STDMETHODCALLTYPE get_WebMessageAsJson(LPWSTR* value) override {
+    return E_NOTIMPL;
+  }
+  HRESULT STDMETHODCALLTYPE TryGetWebMessageAsString(LPWSTR* value) override {
+    return E_NOTIMPL;
+  }
+  HRESULT STDMETHODCALLTYPE get_AdditionalObjects(wv2::ICoreWebView2ObjectCollectionView** value) override {
+    return E_NOTIMPL;
+  }
+};
+
+struct StubObjectCollectionView : wv2::ICoreWebView2ObjectCollectionView {
+  using Interface = wv2::ICoreWebView2ObjectCollectionView;
+  HRESULT STDMETHODCALLTYPE get_Count(UINT32* value) override {
+    return E_NOTIMPL;
+  }
+  HRESULT STDMETHODCALLTYPE GetValueAtIndex(UINT32 index, IUnknown** value) override {
+    return E_NOTIMPL;
+  }
+};
+
+struct StubFile : wv2::ICoreWebView2File {
+  using Interface = wv2::ICoreWebView2File;
+  HRESULT STDMETHODCALLTYPE get_Path(LPWSTR* value) override {
+    return E_NOTIMPL;
+  }
+};
+
 }  // namespace wisp::windows::testing

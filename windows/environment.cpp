@@ -1,6 +1,6 @@
 #include "windows/environment.h"
 
-#include <windows.h>
+#include "base/system_dlls.h"  // first: <windows.h>, without its clashing macros
 
 #include <filesystem>
 #include <memory>

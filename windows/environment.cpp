@@ -1,6 +1,6 @@
 #include "windows/environment.h"
 
-#include <windows.h>
+#include "base/system_dlls.h"  // first: <windows.h>, without its clashing macros
 
 #include <filesystem>
 #include <memory>
@@ -111,10 +111,10 @@ Status Environment::CreateWith(LoaderFn loader, const std::string& folder, const
   // The runtime calls the handler once; the flag keeps a second call from
   // completing twice all the same.
   auto pending = std::make_shared<State::Completion>(std::move(done));
-  auto complete = [pending](Result<EnvironmentRef> env) {
+  auto complete = [pending, alive = std::weak_ptr<char>(alive_)](Result<EnvironmentRef> env) {
     State::Completion fn = std::move(*pending);
     *pending = nullptr;
-    if (fn) fn(std::move(env));
+    if (fn && !alive.expired()) fn(std::move(env));
   };
   // Invoke(HRESULT errorCode, ICoreWebView2Environment* result). The code is
   // the low half of the first register.

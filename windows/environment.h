@@ -78,6 +78,9 @@ class Environment {
   State state_;
   std::once_flag loader_once_;
   LoaderFn loader_ = nullptr;
+  // Expires with the object: a completion the runtime delivers after the
+  // backend is gone (a test's, or one destroyed mid-creation) is dropped.
+  std::shared_ptr<char> alive_ = std::make_shared<char>();
 };
 
 }  // namespace wisp::windows

@@ -10,7 +10,8 @@
 //
 // Any thread (the runtime may read the options on a thread of its own).
 
-#include <windows.h>
+#include "base/system_dlls.h"  // first: <windows.h>, without its clashing macros
+
 #include <unknwn.h>
 
 #include <cstddef>

@@ -1,11 +1,10 @@
 #include "windows/runtime_source.h"
 
-#include <windows.h>
+#include "base/system_dlls.h"  // first: <windows.h>, without its clashing macros
 
 #include <vector>
 
 #include "base/env.h"
-#include "base/system_dlls.h"
 #include "base/utf.h"
 
 namespace wisp::windows {

@@ -18,14 +18,13 @@
 // UI thread only. The handler hears `Closed` once, from WM_DESTROY; after that
 // every operation is a no-op and messages reach the default procedure.
 
-#include <windows.h>
-#include <uxtheme.h>
 
 #include <memory>
 #include <optional>
 #include <string>
 
 #include "base/result.h"
+#include "base/system_dlls.h"
 #include "platform/base_window.h"
 #include "windows/backend_impl.h"
 #include "windows/web_view_host.h"

@@ -37,6 +37,7 @@ class RecordingHandler : public platform::BaseWindowHandler {
   void Maximized() override { events.push_back("Maximized"); }
   void Restored() override { events.push_back("Restored"); }
   void Unmaximized() override { events.push_back("Unmaximized"); }
+  void TitleBarChanged() override { events.push_back("TitleBarChanged"); }
 };
 
 class NativeWindowTest : public ::testing::Test {
@@ -257,6 +258,53 @@ TEST_F(NativeWindowTest, MaximizedOptionAppliesAtShowInactive) {
   Pump();
   EXPECT_TRUE(User32().IsWindowVisible(H(w)));
   EXPECT_TRUE(User32().IsZoomed(H(w)));
+}
+
+TEST_F(NativeWindowTest, HiddenTitleBarButtonsAnswerCaptionCodesAndCloseAsksFirst) {
+  platform::WindowOptions o = InstallerOptions();
+  o.Frameless = false;
+  o.TitleBarStyle = "hidden";
+  o.Resizable = o.Maximizable = true;
+  auto w = Make(o);
+  ASSERT_TRUE(w);
+  made_.push_back(w);
+  w->Show();
+  Pump();
+  EXPECT_EQ(w->TitleBar(), (platform::TitleBar{32, 0, 138, 32}));
+
+  // Two "WispCaption" children: the top strip and the 138 x 32 button bar.
+  HWND bar = nullptr;
+  for (HWND c = User32().FindWindowExW(H(w), nullptr, kCaptionClass, nullptr); c;
+       c = User32().FindWindowExW(H(w), c, kCaptionClass, nullptr)) {
+    RECT r{};
+    User32().GetWindowRect(c, &r);
+    if (r.right - r.left == 138 && r.bottom - r.top == 32) bar = c;
+  }
+  ASSERT_TRUE(bar);
+  RECT r{};
+  User32().GetWindowRect(bar, &r);
+  const int y = r.top + 16;
+  EXPECT_EQ(HitAt(bar, r.left + 23, y), HTMINBUTTON);
+  EXPECT_EQ(HitAt(bar, r.left + 69, y), HTMAXBUTTON);
+  EXPECT_EQ(HitAt(bar, r.left + 115, y), HTCLOSE);
+
+  // A click on close goes through WM_SYSCOMMAND and WM_CLOSE: the core is asked.
+  handler_->allow_close = false;
+  handler_->events.clear();
+  const LPARAM close_at = MAKELPARAM(r.left + 115, y);
+  User32().SendMessageW(bar, WM_NCLBUTTONDOWN, HTCLOSE, close_at);
+  User32().SendMessageW(bar, WM_NCLBUTTONUP, HTCLOSE, close_at);
+  Pump();
+  EXPECT_EQ(handler_->events, (std::vector<std::string>{"ShouldClose"}));
+  EXPECT_TRUE(User32().IsWindow(H(w)));
+
+  // Without minimize and maximize boxes only close is left, and the core hears it.
+  handler_->events.clear();
+  w->SetMinimizable(false);
+  w->SetMaximizable(false);
+  Pump();
+  EXPECT_EQ(w->TitleBar(), (platform::TitleBar{32, 0, 46, 32}));
+  EXPECT_EQ(handler_->events, (std::vector<std::string>{"TitleBarChanged", "TitleBarChanged"}));
 }
 
 }  // namespace

@@ -5,8 +5,8 @@
 //
 // UI thread (it asks the system each time: monitors come and go).
 
-#include <windows.h>
 
+#include "base/system_dlls.h"
 #include "platform/geometry.h"
 #include "windows/screen_model.h"
 

@@ -168,14 +168,6 @@ Result<std::shared_ptr<platform::Window>> NewNativeWindow(WinBackend& backend, c
   return std::shared_ptr<platform::Window>(w.Value());
 }
 
-NativeWindow* NativeWindow::FromHandle(HWND hwnd) {
-  for (auto& [h, target] : WinBackend::Current() ? WinBackend::Current()->Windows()
-                                                 : std::vector<std::pair<HWND, MessageTarget*>>{}) {
-    if (h == hwnd) return dynamic_cast<NativeWindow*>(target);
-  }
-  return nullptr;
-}
-
 bool NativeWindow::HasStyle(LONG_PTR bit) {
   return hwnd_ && (User32().GetWindowLongPtrW(hwnd_, GWL_STYLE) & bit) != 0;
 }

@@ -44,9 +44,6 @@ class NativeWindow final : public platform::BaseWindow,
                                                       std::shared_ptr<platform::WindowHandler> handler);
   ~NativeWindow() override;
 
-  // The live native window of a handle, or none.
-  static NativeWindow* FromHandle(HWND hwnd);
-
   // MessageTarget: the window's own messages (window_messages.cpp).
   std::optional<LRESULT> OnMessage(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) override;
   // The top strip's messages (top_edge.cpp).

@@ -15,6 +15,7 @@
 #include "testing/watchdog.h"
 #include "windows/backend_impl.h"
 #include "windows/com.h"
+#include "windows/window_screen.h"
 
 namespace wisp::windows {
 namespace {
@@ -38,6 +39,8 @@ class RecordingHandler : public platform::BaseWindowHandler {
   void Restored() override { events.push_back("Restored"); }
   void Unmaximized() override { events.push_back("Unmaximized"); }
   void TitleBarChanged() override { events.push_back("TitleBarChanged"); }
+  void EnteredFullScreen() override { events.push_back("EnteredFullScreen"); }
+  void LeftFullScreen() override { events.push_back("LeftFullScreen"); }
 };
 
 class NativeWindowTest : public ::testing::Test {
@@ -258,6 +261,42 @@ TEST_F(NativeWindowTest, MaximizedOptionAppliesAtShowInactive) {
   Pump();
   EXPECT_TRUE(User32().IsWindowVisible(H(w)));
   EXPECT_TRUE(User32().IsZoomed(H(w)));
+}
+
+TEST_F(NativeWindowTest, FullScreenOfTheApplicationOutlastsThePage) {
+  platform::WindowOptions o = InstallerOptions();
+  o.Movable = false;  // its own full screen still covers the monitor
+  auto w = Make(o);
+  ASSERT_TRUE(w);
+  made_.push_back(w);
+  w->Show();
+  Pump();
+  HWND hwnd = H(w);
+  RECT before{};
+  User32().GetWindowRect(hwnd, &before);
+  handler_->events.clear();
+
+  w->SetFullScreen(true);
+  Pump();
+  EXPECT_TRUE(w->IsFullScreen());
+  RECT full{};
+  User32().GetWindowRect(hwnd, &full);
+  MONITORINFO mi{};
+  mi.cbSize = sizeof mi;
+  ASSERT_TRUE(User32().GetMonitorInfoW(User32().MonitorFromWindow(hwnd, MONITOR_DEFAULTTONEAREST), &mi));
+  EXPECT_EQ(FromRECT(full), FromRECT(mi.rcMonitor));
+
+  w->SetPageFullScreen(false);  // the page leaving its element's full screen
+  Pump();
+  EXPECT_TRUE(w->IsFullScreen());
+
+  w->SetFullScreen(false);
+  Pump();
+  EXPECT_FALSE(w->IsFullScreen());
+  RECT after{};
+  User32().GetWindowRect(hwnd, &after);
+  EXPECT_EQ(FromRECT(after), FromRECT(before));
+  EXPECT_EQ(handler_->events, (std::vector<std::string>{"EnteredFullScreen", "LeftFullScreen"}));
 }
 
 TEST_F(NativeWindowTest, HiddenTitleBarButtonsAnswerCaptionCodesAndCloseAsksFirst) {

@@ -14,10 +14,15 @@ std::wstring SystemDirectory() {
 
 Status RequireFunctions(const SystemDll& dll, std::initializer_list<std::string_view> names) {
   if (!dll.loaded) return Errorf("wisp: cannot load {}", dll.file);
-  for (std::string_view name : names) {
-    for (const char* missing : dll.missing) {
-      if (name == missing) return Errorf("wisp: {} is missing from {}", name, dll.file);
+  auto has = [](const std::vector<const char*>& list, std::string_view name) {
+    for (const char* entry : list) {
+      if (name == entry) return true;
     }
+    return false;
+  };
+  for (std::string_view name : names) {
+    if (!has(dll.listed, name)) return Errorf("wisp: {} is not in the {} table", name, dll.file);
+    if (has(dll.missing, name)) return Errorf("wisp: {} is missing from {}", name, dll.file);
   }
   return {};
 }
@@ -38,6 +43,7 @@ void Resolve(HMODULE module, SystemDll& dll, const char* name, Fn& slot) {
   FARPROC proc = module ? GetProcAddress(module, name) : nullptr;
   // Through void*: a direct cast between unrelated function types draws -Wcast-function-type.
   slot = reinterpret_cast<Fn>(reinterpret_cast<void*>(proc));
+  dll.listed.push_back(name);
   if (!proc && module) dll.missing.push_back(name);
 }
 

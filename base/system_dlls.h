@@ -62,10 +62,12 @@ struct SystemDll {
   const char* file = "";              // "user32.dll"
   bool loaded = false;                // false: every function is missing
   std::vector<const char*> missing;   // functions the DLL does not export
+  std::vector<const char*> listed;    // every function of the table
 };
 
 // Fails with "wisp: cannot load <file>" or "wisp: <name> is missing from <file>"
-// for the first of `names` the table lacks.
+// for the first of `names` the table lacks; a name the table does not list at
+// all is a mistake of the caller's ("wisp: <name> is not in the <file> table").
 Status RequireFunctions(const SystemDll& dll, std::initializer_list<std::string_view> names);
 
 #define WISP_DLL_FN(name) decltype(&::name) name = nullptr;

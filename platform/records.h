@@ -27,6 +27,11 @@ struct AppOptions {
   std::string ActivationPolicy;  // "regular" unless the application set another
   std::string DMABUFRenderer;    // passed through unchanged
   bool Background = false;       // start without taking the foreground
+  // Windows: create the WebView2 environment through a "WebView2Loader.dll"
+  // beside the executable when there is one. Off by default, because a program
+  // started from a shared folder (Downloads) would otherwise load whatever DLL
+  // of that name lies next to it; the runtime is then entered directly.
+  bool UseWebView2Loader = false;
 };
 
 // An installed application.

@@ -33,6 +33,10 @@ class WinAppController final : public platform::BaseAppController {
   bool IsHidden() override { return !hidden_.empty(); }
   std::optional<platform::PackageInfo> Package() override;
   void SetBadge(const std::string& label) override { badge_ = label; }
+  // The application's languages (UI thread); the first is the browser's UI
+  // language when the WebView2 environment is made.
+  void SetLanguages(const std::vector<std::string>& tags, bool) override { languages_ = tags; }
+  const std::vector<std::string>& Languages() const { return languages_; }
   void Unhide() override;
   void WithActivationToken(const std::string& token, std::function<void()> fn) override;
 
@@ -40,6 +44,7 @@ class WinAppController final : public platform::BaseAppController {
   WinBackend& backend_;
   std::vector<HWND> hidden_;  // windows Hide hid, for Unhide
   std::string badge_;
+  std::vector<std::string> languages_;
 };
 
 }  // namespace wisp::windows

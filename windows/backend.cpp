@@ -8,6 +8,7 @@
 #include "windows/app_messages.h"
 #include "windows/backend_impl.h"
 #include "windows/com.h"
+#include "windows/environment.h"
 
 namespace wisp::windows {
 namespace {
@@ -74,10 +75,18 @@ WinBackend* WinBackend::Current() { return g_current.load(std::memory_order_acqu
 
 bool WinBackend::IsMainThread() { return GetCurrentThreadId() == kStartThread; }
 
+bool WinBackend::WebViewAvailable() { return environment_ && environment_->Available(); }
+
 Status WinBackend::Init(platform::AppHandler* handler, const platform::AppOptions& options) {
   handler_ = handler;
   name_ = options.Name;
   background_ = options.Background;
+  environment_ = std::make_unique<Environment>(Environment::Config{
+      .app_name = options.Name,
+      .use_loader = options.UseWebView2Loader,
+      .language = [this] { return app_.Languages().empty() ? std::string() : app_.Languages().front(); },
+      .source = nullptr,
+      .log = nullptr});
   g_current.store(this, std::memory_order_release);
 
   const auto& user32 = User32();

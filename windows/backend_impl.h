@@ -15,6 +15,7 @@
 #include <atomic>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -26,6 +27,8 @@
 #include "windows/app_controller.h"
 
 namespace wisp::windows {
+
+class Environment;  // windows/environment.h
 
 // Window class names, all registered by Init with the shared window procedure.
 inline constexpr wchar_t kAppClass[] = L"WispApp";              // the hidden application window
@@ -86,6 +89,11 @@ class WinBackend final : public platform::BaseBackend, public platform::ExitBack
   // reaches the core afterwards.
   void Exiting() override;
 
+  // Any thread.
+  bool WebViewAvailable() override;
+  // The one WebView2 environment every web view of the process shares (made by Init).
+  Environment& WebViewEnvironment() { return *environment_; }
+
   // The hidden application window; null before Init and after Exiting. Any thread.
   HWND AppHwnd() const { return app_hwnd_.load(std::memory_order_acquire); }
   // Runs `fn` on the UI thread from the pump, in posting order. Any thread.
@@ -133,6 +141,7 @@ class WinBackend final : public platform::BaseBackend, public platform::ExitBack
   std::unordered_map<HWND, MessageTarget*> routes_[4];  // by RouteKind
 
   WinAppController app_;
+  std::unique_ptr<Environment> environment_;
 };
 
 }  // namespace wisp::windows

@@ -11,12 +11,13 @@
 // one. IIDs, enumeration values and the layouts of the small value structs
 // must be the published ones too.
 //
-// webview2_api_check (ctest, labels windows + wine) guards all of this: it
-// restores the published SDK package into the build folder, and compares, for
-// every interface, method, IID, enumerator and struct declared in these
-// headers, the slot the SDK's C method table gives with the slot a call
-// through our declaration really uses. A method added here is checked without
-// further work; a new interface or enum too (the check reads these headers).
+// webview2_api_check (ctest, labels windows + wine + network) guards all of
+// this: it restores the published SDK package into the build folder and
+// compares, for every method declared in these headers, the slot the SDK's C
+// method table gives with the slot a call through our declaration really uses,
+// and the parameter types; and every IID, enumerator and struct layout. A
+// method added here is checked without further work; a new interface or enum
+// too (the check reads these headers).
 //
 // Conventions:
 // - Interfaces are abstract structs; `T::kIid` is the IID of T (also
@@ -34,9 +35,10 @@
 //     webview4->Release();
 //   }
 
+#include "base/system_dlls.h"  // first: <windows.h>, without its clashing macros
+
 #include <oaidl.h>
 #include <objidl.h>
-#include <windows.h>
 
 namespace wisp::wv2 {
 

@@ -35,6 +35,8 @@ struct ICoreWebView2NavigationStartingEventArgs2 : ICoreWebView2NavigationStarti
   virtual HRESULT STDMETHODCALLTYPE put_AdditionalAllowedFrameAncestors(LPCWSTR value) = 0;
 };
 
+// NavigationKind tells reloads and history moves from new documents; older
+// runtimes lack this interface.
 inline constexpr GUID IID_ICoreWebView2NavigationStartingEventArgs3 = {
     0xddffe494, 0x4942, 0x4bd2, {0xab, 0x73, 0x35, 0xb8, 0xff, 0x40, 0xe1, 0x9f}};
 struct ICoreWebView2NavigationStartingEventArgs3 : ICoreWebView2NavigationStartingEventArgs2 {
@@ -68,6 +70,8 @@ struct ICoreWebView2WebMessageReceivedEventArgs : IUnknown {
   virtual HRESULT STDMETHODCALLTYPE TryGetWebMessageAsString(LPWSTR* value) = 0;
 };
 
+// Files dropped onto the page arrive as ICoreWebView2File objects among a
+// message's additional objects.
 inline constexpr GUID IID_ICoreWebView2WebMessageReceivedEventArgs2 = {
     0x06fc7ab7, 0xc90c, 0x4297, {0x93, 0x89, 0x33, 0xca, 0x01, 0xcf, 0x6d, 0x5e}};
 struct ICoreWebView2WebMessageReceivedEventArgs2 : ICoreWebView2WebMessageReceivedEventArgs {

@@ -6,6 +6,8 @@
 
 namespace wisp::wv2 {
 
+// CreateWebResourceResponse is on the base interface: answering app-scheme
+// requests needs no successor.
 inline constexpr GUID IID_ICoreWebView2Environment = {
     0xb96d755e, 0x0319, 0x4e92, {0xa2, 0x96, 0x23, 0x43, 0x6f, 0x46, 0xa1, 0xfc}};
 struct ICoreWebView2Environment : IUnknown {
@@ -88,6 +90,8 @@ struct ICoreWebView2Environment9 : ICoreWebView2Environment8 {
                                                           ICoreWebView2ContextMenuItem** value) = 0;
 };
 
+// Profiles (named, optionally in-private data stores) arrived with
+// Environment10 (runtime 1.0.1185): a window that names a data store needs it.
 inline constexpr GUID IID_ICoreWebView2Environment10 = {
     0xee0eb9df, 0x6f12, 0x46ce, {0xb5, 0x3f, 0x3f, 0x47, 0xb9, 0xc9, 0x28, 0xe0}};
 struct ICoreWebView2Environment10 : ICoreWebView2Environment9 {
@@ -101,6 +105,10 @@ struct ICoreWebView2Environment10 : ICoreWebView2Environment9 {
       ICoreWebView2CreateCoreWebView2CompositionControllerCompletedHandler* handler) = 0;
 };
 
+// Implemented by this backend's own options object, not called on the
+// runtime's: its method table is IUnknown's three entries plus these eight, in
+// this order. The runtime queries the later options interfaces (2, 3, ...)
+// itself and does without them when the object answers E_NOINTERFACE.
 inline constexpr GUID IID_ICoreWebView2EnvironmentOptions = {
     0x2fde08a8, 0x1e9a, 0x4766, {0x8c, 0x05, 0x95, 0xa9, 0xce, 0xb9, 0xd1, 0xc5}};
 struct ICoreWebView2EnvironmentOptions : IUnknown {
@@ -167,6 +175,8 @@ struct ICoreWebView2ControllerOptions : IUnknown {
   virtual HRESULT STDMETHODCALLTYPE put_IsInPrivateModeEnabled(BOOL value) = 0;
 };
 
+// Web views embedded in a native surface have no child window: the surface
+// places their visuals itself and forwards input to them.
 inline constexpr GUID IID_ICoreWebView2CompositionController = {
     0x3df9b733, 0xb9ae, 0x4a15, {0x86, 0xb4, 0xeb, 0x9e, 0xe9, 0x82, 0x64, 0x69}};
 struct ICoreWebView2CompositionController : IUnknown {

@@ -1,8 +1,11 @@
 #pragma once
 // Completion and event handler interfaces. Each one is IUnknown plus one
-// Invoke; this backend implements all of them with the one generic callback
-// object (windows/com_handler.h), which answers QueryInterface with the IID
-// given here.
+// Invoke of at most two arguments; this backend implements all of them with
+// the one generic callback object (windows/com_handler.h), whose function
+// receives both arguments as void*. An HRESULT or BOOL argument arrives in a
+// 64-bit register whose upper half the caller leaves undefined, so only its
+// low 32 bits count (static_cast<HRESULT>(reinterpret_cast<intptr_t>(a)));
+// CapturePreviewCompleted's Invoke has no second argument at all.
 //
 // Include windows/webview2_api.h, not this file.
 

@@ -66,6 +66,8 @@ struct ICoreWebView2HttpResponseHeaders : IUnknown {
   virtual HRESULT STDMETHODCALLTYPE GetIterator(ICoreWebView2HttpHeadersCollectionIterator** value) = 0;
 };
 
+// Walks a header collection: get_HasCurrentHeader, GetCurrentHeader, then
+// MoveNext until there is no current header.
 inline constexpr GUID IID_ICoreWebView2HttpHeadersCollectionIterator = {
     0x0702fc30, 0xf43b, 0x47bb, {0xab, 0x52, 0xa4, 0x2c, 0xb5, 0x52, 0xad, 0x9f}};
 struct ICoreWebView2HttpHeadersCollectionIterator : IUnknown {

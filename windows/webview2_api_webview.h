@@ -308,6 +308,8 @@ struct ICoreWebView2Settings6 : ICoreWebView2Settings5 {
   virtual HRESULT STDMETHODCALLTYPE put_IsSwipeNavigationEnabled(BOOL value) = 0;
 };
 
+// The profile of a web view (ICoreWebView2_13): its preferred colour scheme
+// drives the pages' prefers-color-scheme.
 inline constexpr GUID IID_ICoreWebView2Profile = {
     0x79110ad3, 0xcd5d, 0x4373, {0x8b, 0xc3, 0xc6, 0x06, 0x58, 0xf1, 0x7a, 0x5f}};
 struct ICoreWebView2Profile : IUnknown {

@@ -1,0 +1,140 @@
+#include "windows/environment_options.h"
+
+#include <cstring>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <unordered_map>
+
+#include "base/system_dlls.h"
+#include "windows/com.h"
+#include "windows/webview2_api.h"
+
+namespace wisp::windows {
+namespace {
+
+struct Options;
+
+// ICoreWebView2EnvironmentOptions's eleven entries, in the interface's order.
+struct OptionsTable {
+  HRESULT(STDMETHODCALLTYPE* QueryInterface)(Options* self, REFIID iid, void** out);
+  ULONG(STDMETHODCALLTYPE* AddRef)(Options* self);
+  ULONG(STDMETHODCALLTYPE* Release)(Options* self);
+  HRESULT(STDMETHODCALLTYPE* GetAdditionalBrowserArguments)(Options* self, LPWSTR* value);
+  HRESULT(STDMETHODCALLTYPE* PutAdditionalBrowserArguments)(Options* self, LPCWSTR value);
+  HRESULT(STDMETHODCALLTYPE* GetLanguage)(Options* self, LPWSTR* value);
+  HRESULT(STDMETHODCALLTYPE* PutLanguage)(Options* self, LPCWSTR value);
+  HRESULT(STDMETHODCALLTYPE* GetTargetCompatibleBrowserVersion)(Options* self, LPWSTR* value);
+  HRESULT(STDMETHODCALLTYPE* PutTargetCompatibleBrowserVersion)(Options* self, LPCWSTR value);
+  HRESULT(STDMETHODCALLTYPE* GetAllowSingleSignOn)(Options* self, BOOL* allow);
+  HRESULT(STDMETHODCALLTYPE* PutAllowSingleSignOn)(Options* self, BOOL allow);
+};
+
+struct Options {
+  const OptionsTable* table;  // first: COM reads the entries through it
+  LONG refs = 1;
+  std::wstring language;
+  std::wstring args;
+};
+
+// Leaked on purpose, like the handlers' registry: the runtime may release its
+// reference while static objects are being destroyed at exit.
+struct Registry {
+  std::mutex mu;
+  std::unordered_map<Options*, std::unique_ptr<Options>> live;
+};
+Registry& TheRegistry() {
+  static auto* registry = new Registry;
+  return *registry;
+}
+
+// A copy the caller frees with CoTaskMemFree; null for an empty text.
+HRESULT CopyOut(const std::wstring& text, LPWSTR* out) {
+  if (!out) return E_POINTER;
+  *out = nullptr;
+  if (text.empty()) return S_OK;
+  auto* alloc = Ole32().CoTaskMemAlloc;
+  if (!alloc) return E_OUTOFMEMORY;
+  size_t bytes = (text.size() + 1) * sizeof(wchar_t);
+  auto* copy = static_cast<wchar_t*>(alloc(bytes));
+  if (!copy) return E_OUTOFMEMORY;
+  std::memcpy(copy, text.c_str(), bytes);
+  *out = copy;
+  return S_OK;
+}
+
+constexpr GUID kIidUnknown = Guid("00000000-0000-0000-C000-000000000046");
+
+HRESULT STDMETHODCALLTYPE OptionsQueryInterface(Options* self, REFIID iid, void** out) {
+  if (!out) return E_POINTER;
+  if (!IsEqualGUID(iid, kIidUnknown) && !IsEqualGUID(iid, wv2::IID_ICoreWebView2EnvironmentOptions)) {
+    *out = nullptr;
+    return E_NOINTERFACE;
+  }
+  {
+    std::lock_guard lock(TheRegistry().mu);
+    ++self->refs;
+  }
+  *out = self;
+  return S_OK;
+}
+
+ULONG STDMETHODCALLTYPE OptionsAddRef(Options* self) {
+  std::lock_guard lock(TheRegistry().mu);
+  return static_cast<ULONG>(++self->refs);
+}
+
+ULONG STDMETHODCALLTYPE OptionsRelease(Options* self) {
+  std::unique_ptr<Options> dead;
+  Registry& r = TheRegistry();
+  std::lock_guard lock(r.mu);
+  if (--self->refs > 0) return static_cast<ULONG>(self->refs);
+  auto it = r.live.find(self);
+  if (it != r.live.end()) {
+    dead = std::move(it->second);
+    r.live.erase(it);
+  }
+  return 0;
+}
+
+HRESULT STDMETHODCALLTYPE GetArguments(Options* self, LPWSTR* value) { return CopyOut(self->args, value); }
+HRESULT STDMETHODCALLTYPE GetLanguage(Options* self, LPWSTR* value) { return CopyOut(self->language, value); }
+HRESULT STDMETHODCALLTYPE GetTargetVersion(Options*, LPWSTR* value) { return CopyOut(kTargetBrowserVersion, value); }
+HRESULT STDMETHODCALLTYPE GetSingleSignOn(Options*, BOOL* allow) {
+  if (!allow) return E_POINTER;
+  *allow = FALSE;
+  return S_OK;
+}
+HRESULT STDMETHODCALLTYPE IgnoreText(Options*, LPCWSTR) { return S_OK; }
+HRESULT STDMETHODCALLTYPE IgnoreBool(Options*, BOOL) { return S_OK; }
+
+constexpr OptionsTable kTable = {
+    OptionsQueryInterface, OptionsAddRef,   OptionsRelease, GetArguments,    IgnoreText,    GetLanguage,
+    IgnoreText,            GetTargetVersion, IgnoreText,    GetSingleSignOn, IgnoreBool,
+};
+
+}  // namespace
+
+IUnknown* NewEnvironmentOptions(std::string_view language, std::string_view arguments) {
+  auto options = std::make_unique<Options>();
+  options->table = &kTable;
+  options->language = U16(language);
+  options->args = U16(arguments);
+  Options* raw = options.get();
+  {
+    Registry& r = TheRegistry();
+    std::lock_guard lock(r.mu);
+    r.live.emplace(raw, std::move(options));
+  }
+  // The first member points at the entries in the interface's order, which is
+  // all an ICoreWebView2EnvironmentOptions* is.
+  return reinterpret_cast<IUnknown*>(raw);
+}
+
+size_t LiveEnvironmentOptions() {
+  Registry& r = TheRegistry();
+  std::lock_guard lock(r.mu);
+  return r.live.size();
+}
+
+}  // namespace wisp::windows

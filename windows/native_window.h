@@ -27,6 +27,7 @@
 #include "base/system_dlls.h"
 #include "platform/base_window.h"
 #include "windows/backend_impl.h"
+#include "windows/environment.h"
 #include "windows/web_view_host.h"
 
 namespace wisp::windows {
@@ -43,6 +44,10 @@ class NativeWindow final : public platform::BaseWindow,
   static Result<std::shared_ptr<NativeWindow>> Create(WinBackend& backend, const platform::WindowOptions& options,
                                                       std::shared_ptr<platform::WindowHandler> handler);
   ~NativeWindow() override;
+
+  // Gives the window its web view once `env` exists, or that web view the
+  // environment's error once it has failed.
+  void StartWebView(Environment& env);
 
   // MessageTarget: the window's own messages (window_messages.cpp).
   std::optional<LRESULT> OnMessage(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) override;
@@ -229,8 +234,9 @@ class NativeWindow final : public platform::BaseWindow,
 };
 
 // Backend.NewWindow: starts the web view environment (its failure is returned),
-// then makes the window.
-Result<std::shared_ptr<platform::Window>> NewNativeWindow(WinBackend& backend, const platform::WindowOptions& options,
+// then makes the window, whose web view follows once the environment exists.
+Result<std::shared_ptr<platform::Window>> NewNativeWindow(WinBackend& backend, Environment& environment,
+                                                          const platform::WindowOptions& options,
                                                           std::shared_ptr<platform::WindowHandler> handler);
 
 }  // namespace wisp::windows

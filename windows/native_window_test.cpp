@@ -346,5 +346,18 @@ TEST_F(NativeWindowTest, HiddenTitleBarButtonsAnswerCaptionCodesAndCloseAsksFirs
   EXPECT_EQ(handler_->events, (std::vector<std::string>{"TitleBarChanged", "TitleBarChanged"}));
 }
 
+TEST_F(NativeWindowTest, NewWindowWithoutARuntimeFailsBeforeMakingAWindow) {
+  // No WebView2 runtime is installed under Wine: the environment cannot start.
+  Environment::Config config;
+  config.app_name = "wisp window test";
+  config.log = [](std::string_view) {};
+  Environment env(config);
+  auto w = NewNativeWindow(backend_, env, InstallerOptions(), handler_);
+  ASSERT_FALSE(w.ok());
+  EXPECT_EQ(w.Err().Text().rfind("wisp: ", 0), 0u) << w.Err().Text();
+  EXPECT_TRUE(backend_.Windows().empty());
+  EXPECT_TRUE(handler_->events.empty());
+}
+
 }  // namespace
 }  // namespace wisp::windows

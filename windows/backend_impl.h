@@ -25,6 +25,7 @@
 #include "platform/base_backend.h"
 #include "platform/extensions.h"
 #include "windows/app_controller.h"
+#include "windows/screen.h"
 
 namespace wisp::windows {
 
@@ -76,6 +77,7 @@ class WinBackend final : public platform::BaseBackend, public platform::ExitBack
 
   // platform::Backend
   platform::AppController& App() override { return app_; }
+  platform::Screen& Screen() override { return screen_; }  // any thread
   Status Init(platform::AppHandler* handler, const platform::AppOptions& options) override;
   bool IsMainThread() override;  // any thread
   std::string Name() override { return "windows/webview2"; }
@@ -142,6 +144,7 @@ class WinBackend final : public platform::BaseBackend, public platform::ExitBack
 
   WinAppController app_;
   std::unique_ptr<Environment> environment_;
+  WinScreen screen_;
 };
 
 }  // namespace wisp::windows

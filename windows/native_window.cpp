@@ -171,6 +171,11 @@ Result<std::shared_ptr<platform::Window>> NewNativeWindow(WinBackend& backend, E
   return std::shared_ptr<platform::Window>(w.Value());
 }
 
+Result<std::shared_ptr<platform::Window>> NewNativeWindow(WinBackend& backend, const platform::WindowOptions& options,
+                                                          std::shared_ptr<platform::WindowHandler> handler) {
+  return NewNativeWindow(backend, backend.WebViewEnvironment(), options, std::move(handler));
+}
+
 void NativeWindow::StartWebView(Environment& env) {
   // The window may be gone by the time the environment answers.
   env.WhenReady([weak = weak_from_this()](const EnvironmentRef& e, const Error* err) {

@@ -233,8 +233,12 @@ class NativeWindow final : public platform::BaseWindow,
   friend class CaptionBar;
 };
 
-// Backend.NewWindow: starts the web view environment (its failure is returned),
-// then makes the window, whose web view follows once the environment exists.
+// Backend.NewWindow: starts the backend's web view environment (its failure is
+// returned), then makes the window, whose web view follows once the
+// environment exists.
+Result<std::shared_ptr<platform::Window>> NewNativeWindow(WinBackend& backend, const platform::WindowOptions& options,
+                                                          std::shared_ptr<platform::WindowHandler> handler);
+// The same with a given environment.
 Result<std::shared_ptr<platform::Window>> NewNativeWindow(WinBackend& backend, Environment& environment,
                                                           const platform::WindowOptions& options,
                                                           std::shared_ptr<platform::WindowHandler> handler);

@@ -161,6 +161,22 @@ Rect ScreenModel::RectToPixels(const Rect& dip) const { return ToPixels(dip, Fra
 
 Point ScreenModel::PointToDip(const Point& px) const { return PointToDip(px, Frame(DisplayOfPixelPoint(px))); }
 
+std::vector<platform::Display> ScreenModel::PlatformDisplays() const {
+  std::vector<platform::Display> out;
+  out.reserve(displays_.size());
+  for (int i = 0; i < static_cast<int>(displays_.size()); ++i) {
+    platform::Display d;
+    d.ID = i + 1;
+    d.Label = displays_[i].Name;
+    d.Bounds = DipBounds(i);
+    d.WorkArea = DipWork(i);
+    d.ScaleFactor = displays_[i].Dpi / 96.0;
+    d.Primary = displays_[i].Primary;
+    out.push_back(std::move(d));
+  }
+  return out;
+}
+
 std::optional<Rect> RestoreSavedBounds(const ScreenModel& screen, const Rect& saved, const platform::Size& optionSize) {
   if (saved.Width <= 0 || saved.Height <= 0 || optionSize.Width <= 0 || optionSize.Height <= 0) return std::nullopt;
   const auto& displays = screen.Displays();

@@ -21,9 +21,11 @@
 #include <cstdint>
 #include <functional>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "platform/geometry.h"
+#include "platform/records.h"
 
 namespace wisp::windows {
 
@@ -33,6 +35,8 @@ struct DisplayInfo {
   platform::Rect Work;    // work area, pixels
   int Dpi = 96;           // effective DPI, else the system DPI
   uintptr_t Handle = 0;   // HMONITOR
+  std::string Name{};     // device name, "\\.\DISPLAY1"
+  bool Primary = false;   // MONITORINFOF_PRIMARY
   bool operator==(const DisplayInfo&) const = default;
 };
 
@@ -102,6 +106,10 @@ class ScreenModel {
   platform::Rect RectToDip(const platform::Rect& px) const;
   platform::Rect RectToPixels(const platform::Rect& dip) const;
   platform::Point PointToDip(const platform::Point& px) const;
+
+  // The displays as the core sees them: bounds and work area in DIP, the scale
+  // factor DPI / 96, IDs counted from 1 in enumeration order.
+  std::vector<platform::Display> PlatformDisplays() const;
 
  private:
   std::vector<int> Order(const std::vector<platform::Rect>& bounds, const platform::Rect& r) const;

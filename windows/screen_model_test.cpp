@@ -13,8 +13,8 @@ using platform::Size;
 
 // The primary monitor at 100 % with a taskbar at the bottom, and a 150 %
 // monitor to its left, so every pixel of the second one is negative.
-DisplayInfo Primary96() { return {{0, 0, 1920, 1080}, {0, 0, 1920, 1040}, 96, 1}; }
-DisplayInfo Left144() { return {{-2880, 0, 2880, 1620}, {-2880, 0, 2880, 1560}, 144, 2}; }
+DisplayInfo Primary96() { return {{0, 0, 1920, 1080}, {0, 0, 1920, 1040}, 96, 1, "\\\\.\\DISPLAY1", true}; }
+DisplayInfo Left144() { return {{-2880, 0, 2880, 1620}, {-2880, 0, 2880, 1560}, 144, 2, "\\\\.\\DISPLAY2"}; }
 
 class ScreenModelTest : public ::testing::Test {
  protected:
@@ -53,6 +53,20 @@ TEST_F(ScreenModelTest, BaseDpiIsTheSmallestOrTheSystemDpi) {
   EXPECT_EQ(mixed_.DipOrigin(1), (Point{-2880, 0}));
   EXPECT_EQ(mixed_.DipBounds(1), (Rect{-2880, 0, 1920, 1080}));
   EXPECT_EQ(mixed_.DipWork(0), (Rect{0, 0, 1920, 1040}));
+}
+
+TEST_F(ScreenModelTest, DisplaysForTheCoreAreInDip) {
+  auto displays = mixed_.PlatformDisplays();
+  ASSERT_EQ(displays.size(), 2u);
+  EXPECT_EQ(displays[0].ID, 1);
+  EXPECT_EQ(displays[0].Label, "\\\\.\\DISPLAY1");
+  EXPECT_TRUE(displays[0].Primary);
+  EXPECT_EQ(displays[0].ScaleFactor, 1.0);
+  EXPECT_EQ(displays[1].ID, 2);
+  EXPECT_FALSE(displays[1].Primary);
+  EXPECT_EQ(displays[1].Bounds, (Rect{-2880, 0, 1920, 1080}));
+  EXPECT_EQ(displays[1].WorkArea, (Rect{-2880, 0, 1920, 1040}));
+  EXPECT_EQ(displays[1].ScaleFactor, 1.5);
 }
 
 TEST_F(ScreenModelTest, ConvertsRectanglesAndPointsOnADisplay) {

@@ -3,6 +3,7 @@
 #include "base/system_dlls.h"
 
 namespace wisp::windows {
+
 MonitorAreas MonitorOfRect(const RECT& r) {
   MonitorAreas a;
   MONITORINFO mi{};

@@ -11,13 +11,13 @@
 // UI thread only. Owned by its NativeWindow; forgotten (route removed) when the
 // window is cleaned up, destroyed with it as its child.
 
-#include <windows.h>
 
 #include <map>
 #include <memory>
 #include <optional>
 #include <vector>
 
+#include "base/system_dlls.h"
 #include "windows/backend_impl.h"
 #include "windows/caption_paint.h"
 #include "windows/title_bar_layout.h"

@@ -157,23 +157,32 @@ Result<std::shared_ptr<NativeWindow>> NativeWindow::Create(WinBackend& backend, 
   return w;
 }
 
-Result<std::shared_ptr<platform::Window>> NewNativeWindow(WinBackend& backend, const platform::WindowOptions& options,
+Result<std::shared_ptr<platform::Window>> NewNativeWindow(WinBackend& backend, Environment& environment,
+                                                          const platform::WindowOptions& options,
                                                           std::shared_ptr<platform::WindowHandler> handler) {
-  // The web view environment is started here, before the window, so that its
-  // failure is the caller's error; the window then gets its web view once the
-  // environment exists (WebViewHost::Create). Both come with the environment
-  // of the runtime discovery code and are wired in where it is merged.
+  // Started before the window, so that a missing runtime is the caller's
+  // error rather than a window with an empty page.
+  if (!options.Surface) {
+    if (Status s = environment.Start(options); !s.ok()) return s.Err();
+  }
   auto w = NativeWindow::Create(backend, options, std::move(handler));
   if (!w.ok()) return w.Err();
+  if (!options.Surface) w.Value()->StartWebView(environment);
   return std::shared_ptr<platform::Window>(w.Value());
 }
 
-NativeWindow* NativeWindow::FromHandle(HWND hwnd) {
-  for (auto& [h, target] : WinBackend::Current() ? WinBackend::Current()->Windows()
-                                                 : std::vector<std::pair<HWND, MessageTarget*>>{}) {
-    if (h == hwnd) return dynamic_cast<NativeWindow*>(target);
-  }
-  return nullptr;
+Result<std::shared_ptr<platform::Window>> NewNativeWindow(WinBackend& backend, const platform::WindowOptions& options,
+                                                          std::shared_ptr<platform::WindowHandler> handler) {
+  return NewNativeWindow(backend, backend.WebViewEnvironment(), options, std::move(handler));
+}
+
+void NativeWindow::StartWebView(Environment& env) {
+  // The window may be gone by the time the environment answers.
+  env.WhenReady([weak = weak_from_this()](const EnvironmentRef& e, const Error* err) {
+    auto self = weak.lock();
+    if (!self || self->IsClosed()) return;
+    self->host_->Create(e.Get(), err ? std::optional<Error>(*err) : std::nullopt);
+  });
 }
 
 bool NativeWindow::HasStyle(LONG_PTR bit) {

@@ -18,16 +18,16 @@
 // UI thread only. The handler hears `Closed` once, from WM_DESTROY; after that
 // every operation is a no-op and messages reach the default procedure.
 
-#include <windows.h>
-#include <uxtheme.h>
 
 #include <memory>
 #include <optional>
 #include <string>
 
 #include "base/result.h"
+#include "base/system_dlls.h"
 #include "platform/base_window.h"
 #include "windows/backend_impl.h"
+#include "windows/environment.h"
 #include "windows/web_view_host.h"
 
 namespace wisp::windows {
@@ -45,8 +45,9 @@ class NativeWindow final : public platform::BaseWindow,
                                                       std::shared_ptr<platform::WindowHandler> handler);
   ~NativeWindow() override;
 
-  // The live native window of a handle, or none.
-  static NativeWindow* FromHandle(HWND hwnd);
+  // Gives the window its web view once `env` exists, or that web view the
+  // environment's error once it has failed.
+  void StartWebView(Environment& env);
 
   // MessageTarget: the window's own messages (window_messages.cpp).
   std::optional<LRESULT> OnMessage(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) override;
@@ -232,9 +233,14 @@ class NativeWindow final : public platform::BaseWindow,
   friend class CaptionBar;
 };
 
-// Backend.NewWindow: starts the web view environment (its failure is returned),
-// then makes the window.
+// Backend.NewWindow: starts the backend's web view environment (its failure is
+// returned), then makes the window, whose web view follows once the
+// environment exists.
 Result<std::shared_ptr<platform::Window>> NewNativeWindow(WinBackend& backend, const platform::WindowOptions& options,
+                                                          std::shared_ptr<platform::WindowHandler> handler);
+// The same with a given environment.
+Result<std::shared_ptr<platform::Window>> NewNativeWindow(WinBackend& backend, Environment& environment,
+                                                          const platform::WindowOptions& options,
                                                           std::shared_ptr<platform::WindowHandler> handler);
 
 }  // namespace wisp::windows

@@ -15,6 +15,7 @@
 #include "testing/watchdog.h"
 #include "windows/backend_impl.h"
 #include "windows/com.h"
+#include "windows/window_screen.h"
 
 namespace wisp::windows {
 namespace {
@@ -37,6 +38,9 @@ class RecordingHandler : public platform::BaseWindowHandler {
   void Maximized() override { events.push_back("Maximized"); }
   void Restored() override { events.push_back("Restored"); }
   void Unmaximized() override { events.push_back("Unmaximized"); }
+  void TitleBarChanged() override { events.push_back("TitleBarChanged"); }
+  void EnteredFullScreen() override { events.push_back("EnteredFullScreen"); }
+  void LeftFullScreen() override { events.push_back("LeftFullScreen"); }
 };
 
 class NativeWindowTest : public ::testing::Test {
@@ -257,6 +261,102 @@ TEST_F(NativeWindowTest, MaximizedOptionAppliesAtShowInactive) {
   Pump();
   EXPECT_TRUE(User32().IsWindowVisible(H(w)));
   EXPECT_TRUE(User32().IsZoomed(H(w)));
+}
+
+TEST_F(NativeWindowTest, FullScreenOfTheApplicationOutlastsThePage) {
+  platform::WindowOptions o = InstallerOptions();
+  o.Movable = false;  // its own full screen still covers the monitor
+  auto w = Make(o);
+  ASSERT_TRUE(w);
+  made_.push_back(w);
+  w->Show();
+  Pump();
+  HWND hwnd = H(w);
+  RECT before{};
+  User32().GetWindowRect(hwnd, &before);
+  handler_->events.clear();
+
+  w->SetFullScreen(true);
+  Pump();
+  EXPECT_TRUE(w->IsFullScreen());
+  RECT full{};
+  User32().GetWindowRect(hwnd, &full);
+  MONITORINFO mi{};
+  mi.cbSize = sizeof mi;
+  ASSERT_TRUE(User32().GetMonitorInfoW(User32().MonitorFromWindow(hwnd, MONITOR_DEFAULTTONEAREST), &mi));
+  EXPECT_EQ(FromRECT(full), FromRECT(mi.rcMonitor));
+
+  w->SetPageFullScreen(false);  // the page leaving its element's full screen
+  Pump();
+  EXPECT_TRUE(w->IsFullScreen());
+
+  w->SetFullScreen(false);
+  Pump();
+  EXPECT_FALSE(w->IsFullScreen());
+  RECT after{};
+  User32().GetWindowRect(hwnd, &after);
+  EXPECT_EQ(FromRECT(after), FromRECT(before));
+  EXPECT_EQ(handler_->events, (std::vector<std::string>{"EnteredFullScreen", "LeftFullScreen"}));
+}
+
+TEST_F(NativeWindowTest, HiddenTitleBarButtonsAnswerCaptionCodesAndCloseAsksFirst) {
+  platform::WindowOptions o = InstallerOptions();
+  o.Frameless = false;
+  o.TitleBarStyle = "hidden";
+  o.Resizable = o.Maximizable = true;
+  auto w = Make(o);
+  ASSERT_TRUE(w);
+  made_.push_back(w);
+  w->Show();
+  Pump();
+  EXPECT_EQ(w->TitleBar(), (platform::TitleBar{32, 0, 138, 32}));
+
+  // Two "WispCaption" children: the top strip and the 138 x 32 button bar.
+  HWND bar = nullptr;
+  for (HWND c = User32().FindWindowExW(H(w), nullptr, kCaptionClass, nullptr); c;
+       c = User32().FindWindowExW(H(w), c, kCaptionClass, nullptr)) {
+    RECT r{};
+    User32().GetWindowRect(c, &r);
+    if (r.right - r.left == 138 && r.bottom - r.top == 32) bar = c;
+  }
+  ASSERT_TRUE(bar);
+  RECT r{};
+  User32().GetWindowRect(bar, &r);
+  const int y = r.top + 16;
+  EXPECT_EQ(HitAt(bar, r.left + 23, y), HTMINBUTTON);
+  EXPECT_EQ(HitAt(bar, r.left + 69, y), HTMAXBUTTON);
+  EXPECT_EQ(HitAt(bar, r.left + 115, y), HTCLOSE);
+
+  // A click on close goes through WM_SYSCOMMAND and WM_CLOSE: the core is asked.
+  handler_->allow_close = false;
+  handler_->events.clear();
+  const LPARAM close_at = MAKELPARAM(r.left + 115, y);
+  User32().SendMessageW(bar, WM_NCLBUTTONDOWN, HTCLOSE, close_at);
+  User32().SendMessageW(bar, WM_NCLBUTTONUP, HTCLOSE, close_at);
+  Pump();
+  EXPECT_EQ(handler_->events, (std::vector<std::string>{"ShouldClose"}));
+  EXPECT_TRUE(User32().IsWindow(H(w)));
+
+  // Without minimize and maximize boxes only close is left, and the core hears it.
+  handler_->events.clear();
+  w->SetMinimizable(false);
+  w->SetMaximizable(false);
+  Pump();
+  EXPECT_EQ(w->TitleBar(), (platform::TitleBar{32, 0, 46, 32}));
+  EXPECT_EQ(handler_->events, (std::vector<std::string>{"TitleBarChanged", "TitleBarChanged"}));
+}
+
+TEST_F(NativeWindowTest, NewWindowWithoutARuntimeFailsBeforeMakingAWindow) {
+  // No WebView2 runtime is installed under Wine: the environment cannot start.
+  Environment::Config config;
+  config.app_name = "wisp window test";
+  config.log = [](std::string_view) {};
+  Environment env(config);
+  auto w = NewNativeWindow(backend_, env, InstallerOptions(), handler_);
+  ASSERT_FALSE(w.ok());
+  EXPECT_EQ(w.Err().Text().rfind("wisp: ", 0), 0u) << w.Err().Text();
+  EXPECT_TRUE(backend_.Windows().empty());
+  EXPECT_TRUE(handler_->events.empty());
 }
 
 }  // namespace

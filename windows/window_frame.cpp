@@ -127,13 +127,21 @@ void NativeWindow::SetFullScreenFor(bool on, bool by_app) {
     RECT window{};
     User32().GetWindowRect(hwnd_, &window);
     RECT m = MonitorOfRect(window).Bounds;
+    // The window's own placement: a window the user may not move still covers
+    // its monitor.
+    auto previous = placing_;
+    placing_ = m;
     User32().SetWindowPos(hwnd_, nullptr, m.left, m.top, m.right - m.left, m.bottom - m.top,
                           SWP_NOZORDER | SWP_NOACTIVATE | SWP_FRAMECHANGED);
+    placing_ = previous;
   } else {
     full_screen_ = false;
     User32().SetWindowLongPtrW(hwnd_, GWL_STYLE, saved_.style);
     User32().SetWindowLongPtrW(hwnd_, GWL_EXSTYLE, saved_.ex_style);
+    auto previous = placing_;
+    placing_ = saved_.placement.rcNormalPosition;
     User32().SetWindowPlacement(hwnd_, &saved_.placement);
+    placing_ = previous;
     User32().SetWindowPos(hwnd_, nullptr, 0, 0, 0, 0,
                           SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_FRAMECHANGED);
   }

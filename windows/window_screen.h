@@ -1,20 +1,17 @@
 #pragma once
-// The live desktop as a ScreenModel (screen_model.h): the monitors Windows
-// reports now, each with its effective DPI; and the conversions between Win32
-// RECTs and the contract's rectangles.
+// What the native window needs of the live desktop beyond CurrentScreen
+// (screen.h): the monitor nearest a pixel rectangle, and the conversions
+// between Win32 RECTs and the contract's rectangles.
 //
-// UI thread (it asks the system each time: monitors come and go).
+// Any thread (each call asks the system: monitors come and go).
 
-#include <windows.h>
 
+#include "base/system_dlls.h"
 #include "platform/geometry.h"
+#include "windows/screen.h"
 #include "windows/screen_model.h"
 
 namespace wisp::windows {
-
-// Every monitor in EnumDisplayMonitors order; the effective DPI from
-// GetDpiForMonitor, else the system DPI.
-ScreenModel CurrentScreen();
 
 // The work area and bounds of the monitor nearest to a pixel rectangle.
 struct MonitorAreas {

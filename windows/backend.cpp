@@ -9,6 +9,7 @@
 #include "windows/backend_impl.h"
 #include "windows/com.h"
 #include "windows/environment.h"
+#include "windows/native_window.h"
 
 namespace wisp::windows {
 namespace {
@@ -74,6 +75,11 @@ WinBackend::~WinBackend() {
 WinBackend* WinBackend::Current() { return g_current.load(std::memory_order_acquire); }
 
 bool WinBackend::IsMainThread() { return GetCurrentThreadId() == kStartThread; }
+
+Result<std::shared_ptr<platform::Window>> WinBackend::NewWindow(const platform::WindowOptions& options,
+                                                                std::shared_ptr<platform::WindowHandler> handler) {
+  return NewNativeWindow(*this, options, std::move(handler));
+}
 
 bool WinBackend::WebViewAvailable() { return environment_ && environment_->Available(); }
 

@@ -97,6 +97,9 @@ class WinBackend final : public platform::BaseBackend, public platform::ExitBack
   // reaches the core afterwards.
   void Exiting() override;
 
+  // A native window with its web view (started once the environment is ready). UI thread.
+  Result<std::shared_ptr<platform::Window>> NewWindow(const platform::WindowOptions& options,
+                                                      std::shared_ptr<platform::WindowHandler> handler) override;
   // Any thread.
   bool WebViewAvailable() override;
   // The one WebView2 environment every web view of the process shares (made by Init).

@@ -27,7 +27,7 @@ while IFS= read -r -d '' exe; do
       status=1
     fi
   done < <(x86_64-w64-mingw32-objdump -p "$exe" | sed -n 's/^\s*DLL Name: //p')
-done < <(find "$dir" -name '*.exe' -not -path '*/googletest/*' -print0)
+done < <(find "$dir" -name '*.exe' -not -path '*/googletest/*' -not -path '*/webview2_sdk/*' -print0)
 echo "check-imports: $count programs checked"
 [ "$count" -gt 0 ] || { echo "check-imports: no programs found in $dir" >&2; exit 1; }
 exit $status

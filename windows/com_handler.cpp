@@ -1,10 +1,9 @@
 #include "windows/com_handler.h"
 
 #include <memory>
-#include <mutex>
-#include <unordered_map>
 
 #include "windows/com.h"
+#include "windows/live_objects.h"
 
 namespace wisp::windows {
 namespace {
@@ -26,16 +25,7 @@ struct Handler {
   std::shared_ptr<HandlerFn> fn;
 };
 
-// The live handlers, keyed by address. Leaked on purpose: COM may release a
-// handler while static objects are being destroyed at exit.
-struct Registry {
-  std::mutex mu;
-  std::unordered_map<Handler*, std::unique_ptr<Handler>> live;
-};
-Registry& TheRegistry() {
-  static auto* registry = new Registry;
-  return *registry;
-}
+LiveObjects<Handler>& Live() { return LiveObjects<Handler>::Get(); }
 
 // Interfaces that would let COM move the object to another apartment.
 constexpr GUID kIidMarshal = Guid("00000003-0000-0000-C000-000000000046");
@@ -48,44 +38,19 @@ HRESULT STDMETHODCALLTYPE HandlerQueryInterface(Handler* self, REFIID iid, void*
     *out = nullptr;
     return E_NOINTERFACE;
   }
-  {
-    std::lock_guard lock(TheRegistry().mu);
-    ++self->refs;
-  }
+  Live().AddRef(self);
   *out = self;
   return S_OK;
 }
 
-ULONG STDMETHODCALLTYPE HandlerAddRef(Handler* self) {
-  std::lock_guard lock(TheRegistry().mu);
-  return static_cast<ULONG>(++self->refs);
-}
+ULONG STDMETHODCALLTYPE HandlerAddRef(Handler* self) { return Live().AddRef(self); }
 
-ULONG STDMETHODCALLTYPE HandlerRelease(Handler* self) {
-  std::unique_ptr<Handler> dead;
-  {
-    Registry& r = TheRegistry();
-    std::lock_guard lock(r.mu);
-    if (--self->refs > 0) return static_cast<ULONG>(self->refs);
-    auto it = r.live.find(self);
-    if (it != r.live.end()) {
-      dead = std::move(it->second);
-      r.live.erase(it);
-    }
-  }
-  // Destroyed outside the lock: the function's captures may release other handlers.
-  return 0;
-}
+// The function's captures may release other handlers: Release destroys outside the lock.
+ULONG STDMETHODCALLTYPE HandlerRelease(Handler* self) { return Live().Release(self); }
 
 HRESULT STDMETHODCALLTYPE HandlerInvoke(Handler* self, void* a, void* b) {
   std::shared_ptr<HandlerFn> fn;
-  {
-    Registry& r = TheRegistry();
-    std::lock_guard lock(r.mu);
-    auto it = r.live.find(self);
-    if (it == r.live.end()) return S_OK;
-    fn = it->second->fn;
-  }
+  if (!Live().Read(self, [&](const Handler& h) { fn = h.fn; })) return S_OK;
   if (!fn || !*fn) return S_OK;
   return (*fn)(a, b);
 }
@@ -98,21 +63,12 @@ IUnknown* NewHandler(HandlerFn fn) {
   auto handler = std::make_unique<Handler>();
   handler->table = &kTable;
   handler->fn = std::make_shared<HandlerFn>(std::move(fn));
-  Handler* raw = handler.get();
-  {
-    Registry& r = TheRegistry();
-    std::lock_guard lock(r.mu);
-    r.live.emplace(raw, std::move(handler));
-  }
+  Handler* raw = Live().Add(std::move(handler));
   // The object's first member points at four entries in IUnknown's order,
   // which is all an IUnknown* is.
   return reinterpret_cast<IUnknown*>(raw);
 }
 
-size_t LiveHandlers() {
-  Registry& r = TheRegistry();
-  std::lock_guard lock(r.mu);
-  return r.live.size();
-}
+size_t LiveHandlers() { return Live().Size(); }
 
 }  // namespace wisp::windows

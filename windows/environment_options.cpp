@@ -2,12 +2,11 @@
 
 #include <cstring>
 #include <memory>
-#include <mutex>
 #include <string>
-#include <unordered_map>
 
 #include "base/system_dlls.h"
 #include "windows/com.h"
+#include "windows/live_objects.h"
 #include "windows/webview2_api.h"
 
 namespace wisp::windows {
@@ -37,16 +36,7 @@ struct Options {
   std::wstring args;
 };
 
-// Leaked on purpose, like the handlers' registry: the runtime may release its
-// reference while static objects are being destroyed at exit.
-struct Registry {
-  std::mutex mu;
-  std::unordered_map<Options*, std::unique_ptr<Options>> live;
-};
-Registry& TheRegistry() {
-  static auto* registry = new Registry;
-  return *registry;
-}
+LiveObjects<Options>& Live() { return LiveObjects<Options>::Get(); }
 
 // A copy the caller frees with CoTaskMemFree; null for an empty text.
 HRESULT CopyOut(const std::wstring& text, LPWSTR* out) {
@@ -71,31 +61,13 @@ HRESULT STDMETHODCALLTYPE OptionsQueryInterface(Options* self, REFIID iid, void*
     *out = nullptr;
     return E_NOINTERFACE;
   }
-  {
-    std::lock_guard lock(TheRegistry().mu);
-    ++self->refs;
-  }
+  Live().AddRef(self);
   *out = self;
   return S_OK;
 }
 
-ULONG STDMETHODCALLTYPE OptionsAddRef(Options* self) {
-  std::lock_guard lock(TheRegistry().mu);
-  return static_cast<ULONG>(++self->refs);
-}
-
-ULONG STDMETHODCALLTYPE OptionsRelease(Options* self) {
-  std::unique_ptr<Options> dead;
-  Registry& r = TheRegistry();
-  std::lock_guard lock(r.mu);
-  if (--self->refs > 0) return static_cast<ULONG>(self->refs);
-  auto it = r.live.find(self);
-  if (it != r.live.end()) {
-    dead = std::move(it->second);
-    r.live.erase(it);
-  }
-  return 0;
-}
+ULONG STDMETHODCALLTYPE OptionsAddRef(Options* self) { return Live().AddRef(self); }
+ULONG STDMETHODCALLTYPE OptionsRelease(Options* self) { return Live().Release(self); }
 
 HRESULT STDMETHODCALLTYPE GetArguments(Options* self, LPWSTR* value) { return CopyOut(self->args, value); }
 HRESULT STDMETHODCALLTYPE GetLanguage(Options* self, LPWSTR* value) { return CopyOut(self->language, value); }
@@ -120,21 +92,12 @@ IUnknown* NewEnvironmentOptions(std::string_view language, std::string_view argu
   options->table = &kTable;
   options->language = U16(language);
   options->args = U16(arguments);
-  Options* raw = options.get();
-  {
-    Registry& r = TheRegistry();
-    std::lock_guard lock(r.mu);
-    r.live.emplace(raw, std::move(options));
-  }
+  Options* raw = Live().Add(std::move(options));
   // The first member points at the entries in the interface's order, which is
   // all an ICoreWebView2EnvironmentOptions* is.
   return reinterpret_cast<IUnknown*>(raw);
 }
 
-size_t LiveEnvironmentOptions() {
-  Registry& r = TheRegistry();
-  std::lock_guard lock(r.mu);
-  return r.live.size();
-}
+size_t LiveEnvironmentOptions() { return Live().Size(); }
 
 }  // namespace wisp::windows

@@ -6,10 +6,11 @@
 // included), fraction and integer digit limits and sign display.
 //
 // EXAMPLE
-//   auto f = NewNumberFormatter("de", {});
+//   auto f = NewNumberFormatter("de");
 //   f->Format(1234.5);                          // "1.234,5"
-//   NewNumberFormatter("ar-EG", {})->Format(int64_t{12});  // Arabic-Indic digits
-//   NewNumberFormatter("en", {.Percent = true})->FormatDecimal("0.256");  // "26%"
+//   NewNumberFormatter("ar-EG")->Format(int64_t{12});  // Arabic-Indic digits
+//   NumberOptions percent; percent.Percent = true;
+//   NewNumberFormatter("en", percent)->FormatDecimal("0.256");  // "26%"
 //
 // Any thread. Locale data is materialised on first use and kept for the life of
 // the process; locale keys and formatters live in bounded caches that are

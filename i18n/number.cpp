@@ -13,7 +13,6 @@
 
 #include "base/error.h"
 #include "base/quote.h"
-#include "i18n/likely.h"
 #include "i18n/number_data.h"
 #include "i18n/supported_locales.h"
 #include "i18n/tag.h"
@@ -56,15 +55,23 @@ void ReadUnicodeKeywords(const LanguageTag& tag, LocaleKey& key) {
   }
 }
 
+LanguageTag BaseTag(std::string_view language, std::string_view script, std::string_view region) {
+  LanguageTag tag;
+  tag.language = language;
+  tag.script = script;
+  tag.region = region;
+  return tag;
+}
+
 LocaleKey MakeKey(std::string_view locale) {
   LocaleKey key;
-  auto parsed = ParseTag(Normalize(locale));
+  std::string normalized = Normalize(locale);
+  auto parsed = ParseCanonical(normalized);
   LanguageTag tag;
   if (parsed.ok() && !parsed->language.empty()) tag = std::move(parsed).TakeValue();
   ReadUnicodeKeywords(tag, key);
   // Pseudo locales format like English; their point is the text, not numbers.
-  bool pseudo = (tag.language == "en" && tag.region == "XA") || (tag.language == "ar" && tag.region == "XB");
-  if (tag.language.empty() || tag.language == "und" || pseudo) tag = detail::Compose("en", "", "");
+  if (tag.language.empty() || tag.language == "und" || IsPseudo(normalized)) tag = BaseTag("en", "", "");
   tag.extensions.clear();
   tag.attributes.clear();
   tag.keywords.clear();
@@ -72,19 +79,19 @@ LocaleKey MakeKey(std::string_view locale) {
 
   key.lang = tag.language;
   key.tagRegion = tag.region;
-  key.region = detail::LikelyRegion(tag);
+  if (Subtag region = Region(tag); region.confidence != Confidence::No) key.region = region.value;
 
   // A tag whose likely script is not its language's usual one ("sr-ME" is
-  // written in Latin) looks for that script's locale first.
+  // written in Latin, "sr" in Cyrillic) looks for that script's locale first.
   std::vector<std::string> candidates;
-  std::string script = detail::LikelyScript(tag);
-  if (tag.script.empty() && !script.empty() && script != detail::UsualScript(tag.language)) {
-    LanguageTag withScript = detail::Compose(tag.language, script, tag.region);
-    candidates.push_back(withScript.String());
+  Subtag script = Script(tag);
+  if (script.confidence != Confidence::Exact && script.confidence != Confidence::No &&
+      script.value != Script(BaseTag(tag.language, "", "")).value) {
+    candidates.push_back(BaseTag(tag.language, script.value, tag.region).String());
   }
   candidates.push_back(tag.String());
   for (const std::string& candidate : candidates) {
-    for (const std::string& link : detail::FallbackChain(candidate)) {
+    for (const std::string& link : Chain(candidate)) {
       if (int index = TableIndex(link)) {
         key.data = index;
         return key;

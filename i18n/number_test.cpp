@@ -298,23 +298,32 @@ TEST(NumberLocaleKey, UnicodeKeywordsAndFallback) {
     char hourCycle;
     int64_t firstDay;
     bool latn;
-    std::string_view tagRegion, lang;
+    std::string_view tagRegion, region, lang;
   };
   const Row rows[] = {
-      {"en-US-u-hc-h23-fw-mon", "en", 'H', 1, false, "US", "en"},
-      {"en-u-hc-h12", "en", 'h', -1, false, "", "en"},
-      {"en-u-hc-h11-fw-sat", "en", 'K', 6, false, "", "en"},
-      {"en-u-hc-h24-fw-xyz", "en", 'k', -1, false, "", "en"},
-      {"ar-EG-u-nu-latn", "ar-EG", 0, -1, true, "EG", "ar"},
-      {"ar-EG-u-nu-arab", "ar-EG", 0, -1, false, "EG", "ar"},
-      {"de-CH-u-ca-gregory-nu-latn", "de-CH", 0, -1, true, "CH", "de"},
-      {"es-MX", "es-MX", 0, -1, false, "MX", "es"},
-      {"pt-BR", "pt", 0, -1, false, "BR", "pt"},
-      {"zh-Hant-TW", "zh-Hant", 0, -1, false, "TW", "zh"},
-      {"ar-XB", "en", 0, -1, false, "", "en"},
-      {"und", "en", 0, -1, false, "", "en"},
-      {"not a tag", "en", 0, -1, false, "", "en"},
-      {"tlh", "en", 0, -1, false, "", "en"},
+      {"en-US-u-hc-h23-fw-mon", "en", 'H', 1, false, "US", "US", "en"},
+      {"en-u-hc-h12", "en", 'h', -1, false, "", "US", "en"},
+      {"en-u-hc-h11-fw-sat", "en", 'K', 6, false, "", "US", "en"},
+      {"en-u-hc-h24-fw-xyz", "en", 'k', -1, false, "", "US", "en"},
+      {"ar-EG-u-nu-latn", "ar-EG", 0, -1, true, "EG", "EG", "ar"},
+      {"ar-EG-u-nu-arab", "ar-EG", 0, -1, false, "EG", "EG", "ar"},
+      {"de-CH-u-ca-gregory-nu-latn", "de-CH", 0, -1, true, "CH", "CH", "de"},
+      {"es-MX", "es-MX", 0, -1, false, "MX", "MX", "es"},
+      {"es-VE", "es-VE", 0, -1, false, "VE", "VE", "es"},
+      {"es-JP", "es-419", 0, -1, false, "JP", "JP", "es"},   // through the parent table
+      {"en-AU", "en-AU", 0, -1, false, "AU", "AU", "en"},
+      {"en-KR", "en", 0, -1, false, "KR", "KR", "en"},
+      {"pt-BR", "pt", 0, -1, false, "BR", "BR", "pt"},
+      {"fr", "fr", 0, -1, false, "", "FR", "fr"},
+      {"zh-TW", "zh-Hant", 0, -1, false, "TW", "TW", "zh"},  // the inferred script comes first
+      {"zh-Hant-TW", "zh-Hant", 0, -1, false, "TW", "TW", "zh"},
+      {"sr-ME", "sr-Latn-ME", 0, -1, false, "ME", "ME", "sr"},
+      {"sr", "sr", 0, -1, false, "", "RS", "sr"},
+      {"ar-XB", "en", 0, -1, false, "", "US", "en"},
+      {"en-XA-u-nu-arab", "en", 0, -1, false, "", "US", "en"},
+      {"und", "en", 0, -1, false, "", "US", "en"},
+      {"not a tag", "en", 0, -1, false, "", "US", "en"},
+      {"tlh", "en", 0, -1, false, "", "", "en"},
   };
   for (const Row& r : rows) {
     SCOPED_TRACE(r.locale);
@@ -324,6 +333,7 @@ TEST(NumberLocaleKey, UnicodeKeywordsAndFallback) {
     EXPECT_EQ(key->firstDay, r.firstDay);
     EXPECT_EQ(key->latn, r.latn);
     EXPECT_EQ(key->tagRegion, r.tagRegion);
+    EXPECT_EQ(key->region, r.region);
     EXPECT_EQ(key->lang, r.lang);
   }
 }

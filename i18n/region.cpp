@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "i18n/likely.h"
 #include "i18n/number.h"
 #include "i18n/number_data.h"
 #include "i18n/tag.h"
@@ -49,21 +48,27 @@ int HourCycle(std::string_view locale) {
 
 std::string Region::FormatLocale(std::string_view displayLanguage) const {
   static constexpr std::string_view kDays[] = {"sun", "mon", "tue", "wed", "thu", "fri", "sat"};
-  LanguageTag display = detail::Compose("en", "", "");
-  if (auto parsed = ParseTag(Normalize(displayLanguage)); parsed.ok() && !parsed->language.empty()) {
-    bool pseudo = (parsed->language == "en" && parsed->region == "XA") ||
-                  (parsed->language == "ar" && parsed->region == "XB");
-    if (!pseudo) display = std::move(parsed).TakeValue();
-  }
+  auto bare = [](std::string_view language, std::string_view script, std::string_view region) {
+    LanguageTag tag;
+    tag.language = language;
+    tag.script = script;
+    tag.region = region;
+    return tag;
+  };
+  LanguageTag display = bare("en", "", "");
+  std::string normalized = Normalize(displayLanguage);
+  if (auto parsed = ParseCanonical(normalized); parsed.ok() && !parsed->language.empty() && !IsPseudo(normalized))
+    display = std::move(parsed).TakeValue();
   LanguageTag out = display;
-  if (auto regional = ParseTag(Normalize(Locale)); regional.ok() && !regional->region.empty()) {
+  if (auto regional = ParseCanonical(Normalize(Locale)); regional.ok() && !regional->region.empty()) {
     // The display language's script is kept when the tag states it or when it
     // is not what that language is usually written in within the region
-    // ("zh-Hant" shown in "CN" stays "zh-Hant-CN").
-    std::string script = detail::LikelyScript(display);
-    LanguageTag inRegion = detail::Compose(display.language, "", regional->region);
-    bool keepScript = !display.script.empty() || (!script.empty() && script != detail::LikelyScript(inRegion));
-    out = detail::Compose(display.language, keepScript ? script : "", regional->region);
+    // ("zh-TW" shown with the region "CN" becomes "zh-Hant-CN").
+    Subtag script = i18n::Script(display);
+    Subtag usual = i18n::Script(bare(display.language, "", regional->region));
+    bool keep = !display.script.empty() ||
+                (script.confidence != Confidence::No && usual.confidence != Confidence::No && script.value != usual.value);
+    out = bare(display.language, keep ? script.value : "", regional->region);
   }
   out.extensions.clear();
   out.attributes.clear();

@@ -61,6 +61,10 @@ TEST(Region, FirstWeekdayAndHourCycleOfLocales) {
       {"de-DE-u-hc-h11", 1, 12},
       {"en-US-u-hc-h24-fw-wed", 3, 24},
       {"is-IS", 0, 24},
+      {"en", 0, 12},       // the likely region, US
+      {"fr", 1, 24},
+      {"ar", 6, 12},       // EG
+      {"hi-Latn", 0, 12},  // IN
   };
   for (const Row& r : rows) {
     EXPECT_EQ(FirstWeekday(r.locale), r.firstWeekday) << r.locale;
@@ -79,6 +83,9 @@ TEST(Region, FormatLocale) {
       {"en", "en-US", 0, 12, "en-US-u-fw-sun-hc-h12"},
       {"fr-CA", "de-CH-u-nu-latn", 8, 24, "fr-CH-u-fw-mon-hc-h23"},  // weekday taken modulo 7
       {"zh-Hant", "zh-CN", 1, 24, "zh-Hant-CN-u-fw-mon-hc-h23"},
+      {"zh-TW", "zh-CN", 1, 24, "zh-Hant-CN-u-fw-mon-hc-h23"},  // Hant is not what CN writes
+      {"zh-CN", "zh-TW", 1, 24, "zh-Hans-TW-u-fw-mon-hc-h23"},
+      {"sr", "sr-RS", 1, 24, "sr-RS-u-fw-mon-hc-h23"},         // Cyrl is usual in RS
       {"en-XA", "de-DE", 1, 24, "en-DE-u-fw-mon-hc-h23"},  // a pseudo locale shows as English
       {"not a tag", "de-DE", 1, 0, "en-DE"},               // unknown hour cycle: no keywords
       {"de-AT-u-nu-latn", "fr", 1, 0, "de-AT"},             // no region stated: the display language

@@ -259,7 +259,8 @@ TEST(NumberFormat, PromisedExamples) {
   struct Row {
     std::string_view locale;
     NumberOptions options;
-    std::string_view value, want;
+    std::string_view value;
+    std::string want;
   };
   const Row rows[] = {
       {"en", {}, "1234567.891", "1,234,567.891"},
@@ -285,6 +286,8 @@ TEST(NumberFormat, PromisedExamples) {
       {"en", Opts([](NumberOptions& o) { o.SignDisplay = kSignAlways; }), "-0", "-0"},
       {"en", Opts([](NumberOptions& o) { o.MaxFractionDigits = 1; o.MinFractionDigits = 2; }), "1.23456", "1.23"},
       {"pl", Opts([](NumberOptions& o) { o.NoGrouping = true; }), "12345", "12345"},
+      {"en", Opts([](NumberOptions& o) { o.MinIntegerDigits = int64_t{1} << 62; o.NoGrouping = true; }), "1",
+       std::string(99, '0') + "1"},
       {"en-XA", {}, "1234.5", "1,234.5"},
       {"xx-YY", {}, "1234.5", "1,234.5"},
       {"en_GB.UTF-8", {}, "1234.5", "1,234.5"},

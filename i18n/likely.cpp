@@ -183,21 +183,21 @@ LanguageTag Maximize(const LanguageTag& tag) {
   return out;
 }
 
-Subtag Language(const LanguageTag& tag) {
+Subtag TagLanguage(const LanguageTag& tag) {
   if (!tag.language.empty() && tag.language != "und") return {tag.language, Confidence::Exact};
   Likely likely = FindLikely(tag);
   if (likely.confidence == Confidence::No) return {"und", Confidence::No};
   return {likely.tag.language, likely.confidence};
 }
 
-Subtag Script(const LanguageTag& tag) {
+Subtag TagScript(const LanguageTag& tag) {
   if (!tag.script.empty()) return {tag.script, Confidence::Exact};
   Likely likely = FindLikely(tag);
   if (likely.confidence == Confidence::No) return {"Zzzz", Confidence::No};
   return {likely.tag.script, likely.confidence};
 }
 
-Subtag Region(const LanguageTag& tag) {
+Subtag TagRegion(const LanguageTag& tag) {
   if (!tag.region.empty()) return {tag.region, Confidence::Exact};
   Likely likely = FindLikely(tag);
   if (likely.confidence == Confidence::No) return {"ZZ", Confidence::No};

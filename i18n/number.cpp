@@ -79,14 +79,14 @@ LocaleKey MakeKey(std::string_view locale) {
 
   key.lang = tag.language;
   key.tagRegion = tag.region;
-  if (Subtag region = Region(tag); region.confidence != Confidence::No) key.region = region.value;
+  if (Subtag region = TagRegion(tag); region.confidence != Confidence::No) key.region = region.value;
 
   // A tag whose likely script is not its language's usual one ("sr-ME" is
   // written in Latin, "sr" in Cyrillic) looks for that script's locale first.
   std::vector<std::string> candidates;
-  Subtag script = Script(tag);
+  Subtag script = TagScript(tag);
   if (script.confidence != Confidence::Exact && script.confidence != Confidence::No &&
-      script.value != Script(BaseTag(tag.language, "", "")).value) {
+      script.value != TagScript(BaseTag(tag.language, "", "")).value) {
     candidates.push_back(BaseTag(tag.language, script.value, tag.region).String());
   }
   candidates.push_back(tag.String());

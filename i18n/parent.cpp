@@ -41,7 +41,7 @@ std::string ParentOf(const std::string& tag) {
     // system: it falls back to the root, not to the bare language.
     LanguageTag language;
     language.language = tag.substr(0, dash);
-    Subtag usual = Script(language);
+    Subtag usual = TagScript(language);
     if (usual.confidence != Confidence::No && usual.value != rest) return {};
   }
   return tag.substr(0, tag.rfind('-'));
@@ -63,7 +63,7 @@ bool Direction(std::string_view tag) {
   if (normalized.empty()) return false;
   Result<LanguageTag> parsed = ParseTag(normalized);
   if (!parsed.ok()) return false;
-  Subtag script = Script(*parsed);
+  Subtag script = TagScript(*parsed);
   if (script.confidence == Confidence::No) return false;
   return std::binary_search(kRightToLeftScripts.begin(), kRightToLeftScripts.end(), script.value);
 }

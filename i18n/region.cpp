@@ -64,8 +64,8 @@ std::string Region::FormatLocale(std::string_view displayLanguage) const {
     // The display language's script is kept when the tag states it or when it
     // is not what that language is usually written in within the region
     // ("zh-TW" shown with the region "CN" becomes "zh-Hant-CN").
-    Subtag script = i18n::Script(display);
-    Subtag usual = i18n::Script(bare(display.language, "", regional->region));
+    Subtag script = i18n::TagScript(display);
+    Subtag usual = i18n::TagScript(bare(display.language, "", regional->region));
     bool keep = !display.script.empty() ||
                 (script.confidence != Confidence::No && usual.confidence != Confidence::No && script.value != usual.value);
     out = bare(display.language, keep ? script.value : "", regional->region);

@@ -212,7 +212,7 @@ std::string normalizeUncached(std::string_view input) {
     // The modifier decides the script; variants and extensions belonged to the
     // unmodified name and are dropped. Without a region the language's likely
     // one completes the tag, as a POSIX name always names a territory.
-    Subtag region = Region(tag);
+    Subtag region = TagRegion(tag);
     Result<LanguageTag> composed =
         Compose(tag.language, script, region.confidence == Confidence::No ? "" : region.value);
     if (composed.ok()) tag = std::move(*composed);

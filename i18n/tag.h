@@ -90,9 +90,9 @@ LanguageTag Maximize(const LanguageTag& tag);
 
 // The tag's language, script and region, each as written (Exact) or inferred
 // by likely subtags.
-Subtag Language(const LanguageTag& tag);
-Subtag Script(const LanguageTag& tag);
-Subtag Region(const LanguageTag& tag);
+Subtag TagLanguage(const LanguageTag& tag);
+Subtag TagScript(const LanguageTag& tag);
+Subtag TagRegion(const LanguageTag& tag);
 
 // A tag from its language, script and region (any but the language may be
 // empty), checked for well-formedness and canonicalised.

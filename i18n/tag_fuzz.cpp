@@ -30,9 +30,9 @@ void OneTag(std::string_view text) {
     Check(tag.ok() && tag->String() == normalized);
     LanguageTag max = Maximize(*tag);
     Check(ParseTag(max.String()).ok());
-    (void)Language(*tag);
-    (void)Script(*tag);
-    (void)Region(*tag);
+    (void)TagLanguage(*tag);
+    (void)TagScript(*tag);
+    (void)TagRegion(*tag);
   }
   if (wisp::Result<LanguageTag> canonical = ParseCanonical(text); canonical.ok()) (void)Maximize(*canonical).String();
   std::vector<std::string> chain = Chain(text);

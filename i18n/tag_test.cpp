@@ -186,9 +186,9 @@ TEST(MaximizeTest, SubtagsWithTheirConfidence) {
     SCOPED_TRACE(c.tag);
     Result<LanguageTag> tag = ParseTag(c.tag);
     ASSERT_TRUE(tag.ok());
-    EXPECT_EQ(Language(*tag), c.language);
-    EXPECT_EQ(Script(*tag), c.script);
-    EXPECT_EQ(Region(*tag), c.region);
+    EXPECT_EQ(TagLanguage(*tag), c.language);
+    EXPECT_EQ(TagScript(*tag), c.script);
+    EXPECT_EQ(TagRegion(*tag), c.region);
   }
 }
 

@@ -31,9 +31,11 @@ uint64_t DigitsValue(std::string_view digits) {
 
 template <size_t N>
 int FamilyOf(const std::array<data::PluralTag, N>& table, std::string_view tag) {
-  auto it = std::lower_bound(table.begin(), table.end(), tag,
-                             [](const data::PluralTag& row, std::string_view t) { return row.Tag() < t; });
-  return it != table.end() && it->Tag() == tag ? it->family : -1;
+  if (tag.size() > 8) return -1;  // no CLDR plural tag is longer
+  const uint64_t key = data::PluralKey(tag);
+  auto it = std::lower_bound(table.begin(), table.end(), key,
+                             [](const data::PluralTag& row, uint64_t k) { return row.Key() < k; });
+  return it != table.end() && it->Key() == key ? it->family : -1;
 }
 
 // A tag of the simple shapes every caller passes ("en", "pt-PT", "zh-Hant",

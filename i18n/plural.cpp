@@ -109,7 +109,7 @@ Result<Operands> ParseOperands(std::string_view text) {
   int64_t exponent = 0;
   if (size_t at = s.find_first_of("ceCE"); at != std::string_view::npos) {
     std::string_view digits = s.substr(at + 1);
-    if (digits.empty() || digits.size() > 3 || !std::all_of(digits.begin(), digits.end(), IsDigit)) return fail();
+    if (digits.empty() || !std::all_of(digits.begin(), digits.end(), IsDigit)) return fail();
     exponent = static_cast<int64_t>(DigitsValue(digits));
     if (exponent > 100) return fail();
     s = s.substr(0, at);

@@ -186,24 +186,22 @@ LanguageTag Maximize(const LanguageTag& tag) {
 Subtag Language(const LanguageTag& tag) {
   if (!tag.language.empty() && tag.language != "und") return {tag.language, Confidence::Exact};
   Likely likely = FindLikely(tag);
-  if (!likely.found) return {"und", Confidence::No};
+  if (likely.confidence == Confidence::No) return {"und", Confidence::No};
   return {likely.tag.language, likely.confidence};
 }
 
 Subtag Script(const LanguageTag& tag) {
   if (!tag.script.empty()) return {tag.script, Confidence::Exact};
   Likely likely = FindLikely(tag);
-  if (!likely.found) return {"Zzzz", Confidence::No};
+  if (likely.confidence == Confidence::No) return {"Zzzz", Confidence::No};
   return {likely.tag.script, likely.confidence};
 }
 
 Subtag Region(const LanguageTag& tag) {
   if (!tag.region.empty()) return {tag.region, Confidence::Exact};
   Likely likely = FindLikely(tag);
-  if (!likely.found) return {"ZZ", Confidence::No};
-  // A language is spoken in many places: a region guessed from the language
-  // alone is only Low, from language plus script (or a region-less und row)
-  // no better.
+  if (likely.confidence == Confidence::No) return {"ZZ", Confidence::No};
+  // A language is spoken in many places: a guessed region is at best Low.
   return {likely.tag.region, std::min(likely.confidence, Confidence::Low)};
 }
 

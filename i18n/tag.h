@@ -69,12 +69,14 @@ void Canonicalize(LanguageTag& tag);
 // legacy tags ("i-klingon", "en-GB-oed") that are not well-formed otherwise.
 Result<LanguageTag> ParseCanonical(std::string_view text);
 
-// How sure a value is: Exact when the tag says so; High or Low when likely
-// subtags inferred it; No when nothing is known.
+// How sure a value is: Exact when the tag says so; High when likely subtags
+// inferred it from a row for the tag's own language; Low from a row for "und"
+// with a script or region (and for any region guessed from a language, as a
+// language is spoken in many places); No when nothing is known.
 enum class Confidence : uint8_t { No, Low, High, Exact };
 
-// A subtag with the confidence it was found with. `value` is "und", "Zzzz"
-// or "ZZ" when nothing is known.
+// A subtag with the confidence it was found with. With No (nothing known, or
+// only the universal default of likely subtags) `value` is "und", "Zzzz" or "ZZ".
 struct Subtag {
   std::string value;
   Confidence confidence = Confidence::No;

@@ -40,9 +40,7 @@ int FamilyOf(const std::array<data::PluralTag, N>& table, std::string_view tag) 
 
 // A tag of the simple shapes every caller passes ("en", "pt-PT", "zh-Hant",
 // "sr-Latn-RS"): lower-case language letters, then an optional title-case
-// script and an optional upper-case or numeric region. Such a tag is already
-// what Normalize would make of it, so the lookup can skip it (and its lock and
-// allocation).
+// script and an optional upper-case or numeric region.
 bool IsPlainCanonical(std::string_view tag) {
   auto lower = [](char c) { return c >= 'a' && c <= 'z'; };
   auto upper = [](char c) { return c >= 'A' && c <= 'Z'; };
@@ -60,31 +58,31 @@ bool IsPlainCanonical(std::string_view tag) {
   return false;
 }
 
-// The lookup of PluralCategory: normalize, cut the extensions, then drop
-// trailing subtags until the table knows the tag; nothing left is family 0.
+// Drops trailing subtags until the table knows the tag; nothing left is -1.
 template <size_t N>
-int LookUp(const std::array<data::PluralTag, N>& table, std::string_view language) {
-  std::string normalized;
-  std::string_view tag = language;
-  if (!IsPlainCanonical(language)) {
-    normalized = Normalize(language);
-    tag = normalized;
-    // Extensions and private use start at the first single-character subtag.
-    for (size_t at = 0; at < tag.size();) {
-      size_t end = std::min(tag.find('-', at), tag.size());
-      if (end - at == 1) {
-        tag = tag.substr(0, at == 0 ? 0 : at - 1);
-        break;
-      }
-      at = end + 1;
-    }
-  }
+int StripToFamily(const std::array<data::PluralTag, N>& table, std::string_view tag) {
   while (!tag.empty()) {
     if (int family = FamilyOf(table, tag); family >= 0) return family;
     size_t dash = tag.rfind('-');
     tag = dash == std::string_view::npos ? std::string_view() : tag.substr(0, dash);
   }
-  return 0;
+  return -1;
+}
+
+// The lookup of PluralCategory: normalize, cut the extensions, then drop
+// trailing subtags until the table knows the tag; nothing left is family 0.
+//
+// Normalizing takes a lock and allocates, and it changes nothing here for a
+// plain canonical tag whose language the table lists: such a tag is already in
+// canonical form apart from aliases, and the aliases the table lists share
+// their successor's rules (plural_test checks every row). So those tags,
+// which are nearly all real calls, are looked up as they stand.
+template <size_t N>
+int LookUp(const std::array<data::PluralTag, N>& table, std::string_view language) {
+  if (IsPlainCanonical(language) && FamilyOf(table, language.substr(0, language.find('-'))) >= 0) {
+    return StripToFamily(table, language);
+  }
+  return std::max(StripToFamily(table, CutExtensions(Normalize(language))), 0);
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include "i18n/plural.h"
 #include "i18n/plural_tables.h"
 #include "i18n/supported_locales.h"
+#include "i18n/tag.h"
 
 namespace wisp::i18n {
 namespace {
@@ -269,6 +270,9 @@ TEST(PluralRules, LanguageLookup) {
       {"kok-Latn-IN", "kok-Latn"}, {"zh-Hant-TW", "zh"},    {"en-XA", "en"},           {"ar-XB", "ar"},
       {"xx", "und"},            {"", "und"},                {"C", "und"},              {"en-", "und"},
       {"not a tag", "und"},     {"x-private", "und"},       {"ru-RU-u-ca-buddhist-x-y", "ru"},
+      // Deprecated codes reach their successor's rules.
+      {"iw", "he"},             {"iw-IL", "he"},            {"in", "id"},              {"cmn-CN", "zh"},
+      {"sh", "sr"},             {"mo-MD", "ro"},            {"tl-PH", "fil"},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(CardinalFamily(c.language), CardinalFamily(c.same_as)) << c.language;
@@ -277,6 +281,19 @@ TEST(PluralRules, LanguageLookup) {
   EXPECT_EQ(CardinalFamily("und"), 0);
   EXPECT_EQ(OrdinalFamily("und"), 0);
   EXPECT_NE(CardinalFamily("pt-PT"), CardinalFamily("pt"));
+}
+
+// Tags the tables list are looked up without normalizing them; that is only
+// right while normalizing would not change their rules.
+TEST(PluralRules, TableTagsShareTheRulesOfTheirNormalForm) {
+  for (const auto& row : data::kCardinalTags) {
+    std::string normal = Normalize(row.Tag());
+    EXPECT_EQ(CardinalFamily(normal.empty() ? "und" : normal), row.family) << row.Tag() << " -> " << normal;
+  }
+  for (const auto& row : data::kOrdinalTags) {
+    std::string normal = Normalize(row.Tag());
+    EXPECT_EQ(OrdinalFamily(normal.empty() ? "und" : normal), row.family) << row.Tag() << " -> " << normal;
+  }
 }
 
 // Where Node's Intl and these rules part, and why. CLDR has no plural rules

@@ -5,7 +5,9 @@
 //   cmake --build build/linux --target i18n_bench && build/linux/i18n/i18n_bench
 //   i18n/bench/table_sizes.sh build/linux/i18n/i18n_bench   # bytes of the generated tables
 #include <benchmark/benchmark.h>
+#include <unicode/localematcher.h>
 #include <unicode/locid.h>
+#include <unicode/numberformatter.h>
 #include <unicode/plurrule.h>
 
 #include <array>
@@ -16,7 +18,9 @@
 #include <string_view>
 #include <vector>
 
+#include "i18n/number.h"
 #include "i18n/plural.h"
+#include "i18n/tag.h"
 
 namespace {
 
@@ -102,11 +106,111 @@ void BM_ICU_PluralRules_select_ordinal(benchmark::State& state) {
   state.SetLabel("en");
 }
 
+// Number formatting of a decimal text with a cached formatter, against ICU's
+// localized number formatter made once (its result read as text).
+constexpr std::array<const char*, 4> kNumberLocales = {"en", "de", "hi", "ar-EG"};
+constexpr std::array<std::string_view, 4> kDecimals = {"1234567.891", "0.5", "-42", "98765.4321"};
+
+void BM_Wisp_FormatDecimal(benchmark::State& state) {
+  const char* locale = kNumberLocales[state.range(0)];
+  auto formatter = wisp::i18n::NewNumberFormatter(locale);
+  size_t i = 0;
+  for (auto _ : state) {
+    wisp::Result<std::string> text = formatter->FormatDecimal(kDecimals[i++ % kDecimals.size()]);
+    benchmark::DoNotOptimize(text);
+  }
+  state.SetLabel(locale);
+}
+
+void BM_ICU_LocalizedNumberFormatter_formatDecimal(benchmark::State& state) {
+  const char* locale = kNumberLocales[state.range(0)];
+  icu::number::LocalizedNumberFormatter formatter = icu::number::NumberFormatter::withLocale(icu::Locale(locale));
+  size_t i = 0;
+  for (auto _ : state) {
+    std::string_view text = kDecimals[i++ % kDecimals.size()];
+    UErrorCode status = U_ZERO_ERROR;
+    icu::UnicodeString out =
+        formatter.formatDecimal(icu::StringPiece(text.data(), static_cast<int32_t>(text.size())), status)
+            .toString(status);
+    Check(status, "formatDecimal");
+    benchmark::DoNotOptimize(out);
+  }
+  state.SetLabel(locale);
+}
+
+// Likely subtags: parse a tag and add its likely script and region.
+constexpr std::array<const char*, 6> kTags = {"en", "zh-TW", "sr", "und-Cyrl", "pt-AO", "az-IR"};
+
+void BM_Wisp_Maximize(benchmark::State& state) {
+  size_t i = 0;
+  for (auto _ : state) {
+    wisp::Result<wisp::i18n::LanguageTag> tag = wisp::i18n::ParseCanonical(kTags[i++ % kTags.size()]);
+    wisp::i18n::LanguageTag max = wisp::i18n::Maximize(*tag);
+    benchmark::DoNotOptimize(max);
+  }
+}
+
+void BM_ICU_Locale_addLikelySubtags(benchmark::State& state) {
+  size_t i = 0;
+  for (auto _ : state) {
+    icu::Locale locale(kTags[i++ % kTags.size()]);
+    UErrorCode status = U_ZERO_ERROR;
+    locale.addLikelySubtags(status);
+    Check(status, "addLikelySubtags");
+    benchmark::DoNotOptimize(locale);
+  }
+}
+
+// Matching a user's preferred language against an application's list.
+const std::vector<std::string> kSupported = {"en", "en-GB", "de", "fr", "zh-Hans", "zh-Hant", "pt-BR", "es-419", "ru"};
+constexpr std::array<const char*, 6> kPreferred = {"de-CH", "en-AU", "zh-HK", "pt-PT", "es-MX", "uk"};
+
+// Match as callers use it: texts in, text out, with its cache of list pairs.
+void BM_Wisp_Match(benchmark::State& state) {
+  std::vector<std::vector<std::string>> preferred;
+  for (const char* tag : kPreferred) preferred.push_back({tag});
+  size_t i = 0;
+  for (auto _ : state) benchmark::DoNotOptimize(wisp::i18n::Match(preferred[i++ % preferred.size()], kSupported));
+}
+
+// The matcher itself, on parsed tags, without the cache.
+void BM_Wisp_MatchTags(benchmark::State& state) {
+  std::vector<wisp::i18n::LanguageTag> supported;
+  for (const std::string& tag : kSupported) supported.push_back(*wisp::i18n::ParseCanonical(tag));
+  std::vector<std::vector<wisp::i18n::LanguageTag>> preferred;
+  for (const char* tag : kPreferred) preferred.push_back({*wisp::i18n::ParseCanonical(tag)});
+  size_t i = 0;
+  for (auto _ : state) benchmark::DoNotOptimize(wisp::i18n::MatchTags(preferred[i++ % preferred.size()], supported));
+}
+
+void BM_ICU_LocaleMatcher_getBestMatch(benchmark::State& state) {
+  UErrorCode status = U_ZERO_ERROR;
+  icu::LocaleMatcher::Builder builder;
+  for (const std::string& tag : kSupported) builder.addSupportedLocale(icu::Locale::forLanguageTag(tag, status));
+  icu::LocaleMatcher matcher = builder.build(status);
+  Check(status, "LocaleMatcher::Builder::build");
+  std::vector<icu::Locale> preferred;
+  for (const char* tag : kPreferred) preferred.push_back(icu::Locale::forLanguageTag(tag, status));
+  Check(status, "Locale::forLanguageTag");
+  size_t i = 0;
+  for (auto _ : state) {
+    UErrorCode s = U_ZERO_ERROR;
+    benchmark::DoNotOptimize(matcher.getBestMatch(preferred[i++ % preferred.size()], s));
+  }
+}
+
 BENCHMARK(BM_Wisp_PluralCategory)->DenseRange(0, 3);
 BENCHMARK(BM_ICU_PluralRules_select)->DenseRange(0, 3);
 BENCHMARK(BM_Wisp_ParseOperands_PluralCategory)->DenseRange(0, 3);
 BENCHMARK(BM_Wisp_OrdinalCategory);
 BENCHMARK(BM_ICU_PluralRules_select_ordinal);
+BENCHMARK(BM_Wisp_FormatDecimal)->DenseRange(0, 3);
+BENCHMARK(BM_ICU_LocalizedNumberFormatter_formatDecimal)->DenseRange(0, 3);
+BENCHMARK(BM_Wisp_Maximize);
+BENCHMARK(BM_ICU_Locale_addLikelySubtags);
+BENCHMARK(BM_Wisp_Match);
+BENCHMARK(BM_Wisp_MatchTags);
+BENCHMARK(BM_ICU_LocaleMatcher_getBestMatch);
 
 }  // namespace
 

@@ -88,7 +88,7 @@ class Catalog {
   std::vector<Source_> Sources(std::vector<std::shared_ptr<Catalog>>& keep);
   std::vector<std::string> CandidatesFor(std::string_view locale, const std::vector<Source_>& sources);
   Found Lookup(std::string_view locale, std::string_view key);
-  const i18n::Message* Get(const std::string& tag, const std::string& key);
+  static const i18n::Message* Get(const LangSet& set, const std::string& tag, const std::string& key);
   std::string FormatUncached(std::string_view locale, std::string_view key, const ArgMap& args);
 
   const std::string source_;
@@ -105,6 +105,8 @@ class Catalog {
 // The application catalog registry. Registering declares the catalog's
 // languages (source first) for locale resolution; later Adds declare theirs.
 void RegisterCatalog(std::shared_ptr<Catalog> catalog);
+// Takes a catalog out of the registry (its declared languages stay declared).
+void UnregisterCatalog(const Catalog& catalog);
 std::vector<std::shared_ptr<Catalog>> RegisteredCatalogs();
 
 // The declared languages of the application: source languages and the others

@@ -73,7 +73,7 @@ Result<Scanned> CatalogFiles(const FileTree& files) {
     std::string tag = Normalize(stem);
     if (tag.empty() || tag != stem)
       return Error("i18n: " + name + " is not named after a BCP 47 tag, as en.json or zh-Hant.json", ErrKind::kInvalid);
-    if (seam::IsPseudo(tag))
+    if (IsPseudo(tag))
       return Error("i18n: " + name + ": the pseudo locales come from the source language and have no files",
                    ErrKind::kInvalid);
     out.emplace_back(tag, std::make_shared<const Catalog::LangMsgs>(files, name));
@@ -82,7 +82,7 @@ Result<Scanned> CatalogFiles(const FileTree& files) {
 }
 
 void AppendChain(std::vector<std::string>& list, std::string_view tag) {
-  for (std::string& t : seam::Chain(tag))
+  for (std::string& t : Chain(tag))
     if (std::find(list.begin(), list.end(), t) == list.end()) list.push_back(std::move(t));
 }
 
@@ -97,7 +97,7 @@ namespace {
 
 Result<std::shared_ptr<Catalog>> Build(const FileTree& files, std::string_view source, std::string_view ns) {
   std::string src = Normalize(source);
-  if (src.empty() || seam::IsPseudo(src))
+  if (src.empty() || IsPseudo(src))
     return Error("i18n: the source language " + GoQuote(source) + " is not a language", ErrKind::kInvalid);
   Scanned scanned = WISP_TRY(CatalogFiles(files));
   auto set = std::make_shared<Catalog::LangSet>();
@@ -184,13 +184,13 @@ std::vector<std::string> Catalog::CandidatesFor(std::string_view locale, const s
     if (it != cands_.end() && it->second.version == gen) return it->second.tags;
   }
   std::vector<std::string> list;
-  std::string t = seam::CutExtensions(Normalize(locale));
-  if (!t.empty() && !seam::IsPseudo(t)) {
+  std::string t = CutExtensions(Normalize(locale));
+  if (!t.empty() && !IsPseudo(t)) {
     AppendChain(list, t);
     for (const Source_& s : sources) {
       auto langs = s.catalog->Languages();
       if (std::find(langs.begin(), langs.end(), t) != langs.end()) continue;
-      std::string m = seam::Match(t, langs);
+      std::string m = Match({t}, langs);
       if (!m.empty()) AppendChain(list, m);
     }
   }

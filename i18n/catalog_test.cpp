@@ -63,6 +63,19 @@ TEST(CatalogTest, LooksUpAlongTheFallbackList) {
   EXPECT_FALSE(c.Message("de", "missing").found);
 }
 
+const EmbeddedFile kRussianWithGaps[] = {
+    {"en.json", R"({"files": "{n, plural, one {# file} other {# files}}"})"},
+    {"ru.json", R"({"title": "Файлы"})"},
+};
+
+TEST(CatalogTest, PluralRulesFollowTheLanguageTheMessageWasFoundIn) {
+  auto cat = NewCatalog(Tree(kRussianWithGaps), "en");
+  ASSERT_TRUE(cat.ok());
+  // Russian rules would make 21 "one"; the English message takes English rules.
+  EXPECT_EQ((*cat)->Format("ru", "files", {{"n", 21}}), "21 files");
+  EXPECT_EQ((*cat)->Format("ru", "title"), "Файлы");
+}
+
 TEST(CatalogTest, AddVoidsTheCachesAndRefusesALanguageItHas) {
   auto cat = NewCatalog(Tree(kAppFiles), "en");
   ASSERT_TRUE(cat.ok());

@@ -24,7 +24,7 @@
 
 #include "base/error.h"
 #include "base/result.h"
-#include "i18n/message_seam.h"
+#include "i18n/plural.h"
 
 namespace wisp::i18n {
 

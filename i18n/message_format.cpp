@@ -9,13 +9,15 @@
 #include "base/ascii.h"
 #include "base/civil_date.h"
 #include "i18n/message.h"
+#include "i18n/number.h"
+#include "i18n/pseudo.h"
+#include "i18n/tag.h"
 
 namespace wisp::i18n {
 namespace {
 
 std::atomic<DateFormatter> g_dateFormatter{nullptr};
 
-constexpr uint64_t kBigMarker = 1000000000000000000ULL;  // 10^18: the operands' more-than-18-digits mark
 
 // RFC 3339 with seconds and the numeric zone offset, in the value's own zone.
 std::string Rfc3339(const ZonedTime& t) {
@@ -67,9 +69,9 @@ bool IsDecimalText(std::string_view t) {
 }
 
 std::string OperandsText(const Operands& o) {
-  std::string out = std::to_string(o.I >= kBigMarker ? o.I - kBigMarker : o.I);
+  std::string out = std::to_string(o.I >= kLongDigitsMark ? o.I - kLongDigitsMark : o.I);
   if (o.V > 0) {
-    std::string f = std::to_string(o.F >= kBigMarker ? o.F - kBigMarker : o.F);
+    std::string f = std::to_string(o.F >= kLongDigitsMark ? o.F - kLongDigitsMark : o.F);
     if (static_cast<int64_t>(f.size()) < o.V) f.insert(0, static_cast<size_t>(o.V) - f.size(), '0');
     out += "." + f;
   }
@@ -114,7 +116,7 @@ size_t FractionDigits(std::string_view text) {
 
 // Renders a decimal text with a number style.
 std::string FormatNumber(std::string_view locale, const Number& n, std::string_view style) {
-  NumberStyle o;
+  NumberOptions o;
   std::vector<std::string_view> tokens;
   if (style.starts_with("::")) {
     std::string_view rest = style.substr(2);
@@ -131,24 +133,25 @@ std::string FormatNumber(std::string_view locale, const Number& n, std::string_v
   bool digitsGiven = false;
   for (std::string_view t : tokens) {
     if (t == "integer" || t == "precision-integer") {
-      o.integer = o.halfEven = digitsGiven = true;
+      o.Integer = o.HalfEven = digitsGiven = true;
     } else if (t == "percent") {
-      o.percent = o.halfEven = digitsGiven = true;
+      o.Percent = o.HalfEven = digitsGiven = true;
     } else if (t == "group-off") {
-      o.noGrouping = true;
+      o.NoGrouping = true;
     } else if (t.starts_with("currency/")) {
       digitsGiven = true;  // no currency resolver is installed: the token changes nothing else
     } else if (t.size() > 1 && t[0] == '.' && t.find_first_not_of("0#", 1) == std::string_view::npos) {
-      o.minFractionDigits = static_cast<int64_t>(std::count(t.begin(), t.end(), '0'));
-      o.maxFractionDigits = static_cast<int64_t>(t.size() - 1);
+      o.MinFractionDigits = static_cast<int64_t>(std::count(t.begin(), t.end(), '0'));
+      o.MaxFractionDigits = static_cast<int64_t>(t.size() - 1);
       digitsGiven = true;
     }
   }
   if (n.fromText && !digitsGiven) {
     int64_t own = static_cast<int64_t>(std::min<size_t>(FractionDigits(n.text), 100));
-    o.minFractionDigits = o.maxFractionDigits = own;
+    o.MinFractionDigits = o.MaxFractionDigits = own;
   }
-  return seam::FormatDecimal(locale, n.text, o);
+  auto text = NewNumberFormatter(locale, o)->FormatDecimal(n.text);
+  return text.ok() ? *text : n.text;
 }
 
 // Subtracts a plural offset from a decimal text.
@@ -178,9 +181,9 @@ std::optional<Operands> RoundedOperands(const std::string& text) {
   if (neg) s.erase(0, 1);
   size_t dot = s.find('.');
   std::string ip = s.substr(0, dot), fp = dot == std::string::npos ? "" : s.substr(dot + 1);
-  seam::RoundDigits(ip, fp, 3, false);
+  RoundDigits(ip, fp, 3, false);
   while (!fp.empty() && fp.back() == '0') fp.pop_back();
-  auto ops = seam::ParseOperands(fp.empty() ? ip : ip + "." + fp);
+  auto ops = ParseOperands(fp.empty() ? ip : ip + "." + fp);
   if (!ops.ok()) return std::nullopt;
   return *ops;
 }
@@ -195,7 +198,7 @@ struct PluralContext {
 class Formatter {
  public:
   Formatter(std::string_view locale, std::string_view pluralLanguage, const ArgMap& args)
-      : locale_(locale), plural_(pluralLanguage), args_(args), pseudo_(seam::PseudoFor(locale)) {
+      : locale_(locale), plural_(pluralLanguage), args_(args), pseudo_(PseudoFor(locale)) {
     numberLocale_ = pseudo_ ? plural_ : locale_;
   }
 
@@ -281,7 +284,7 @@ class Formatter {
         return;
       case NodeKind::kPlural:
       case NodeKind::kSelectOrdinal:
-        Plural(n, v, out);
+        Choice(n, v, out);
         return;
       case NodeKind::kSelect: {
         std::string key = SelectKey(v);
@@ -303,7 +306,7 @@ class Formatter {
     return nullptr;
   }
 
-  void Plural(const Node& n, const Value& v, std::string& out) {
+  void Choice(const Node& n, const Value& v, std::string& out) {
     auto num = ToNumber(v);
     if (!num) {
       PluralContext ctx{true, false, {}, ValueString(v)};
@@ -312,7 +315,7 @@ class Formatter {
     }
     const MsgCase* chosen = nullptr;
     if (num->text.front() != '-') {
-      if (auto ops = seam::ParseOperands(num->text); ops.ok()) {
+      if (auto ops = ParseOperands(num->text); ops.ok()) {
         for (const MsgCase& c : n.cases) {
           if (c.exact && c.exact->I == ops->I && c.exact->T == ops->T && c.exact->W == ops->W) {
             chosen = &c;
@@ -325,15 +328,13 @@ class Formatter {
     if (!chosen) {
       std::optional<Operands> ops;
       if (reduced.fromText) {
-        if (auto r = seam::ParseOperands(reduced.text); r.ok()) ops = *r;
+        if (auto r = ParseOperands(reduced.text); r.ok()) ops = *r;
       } else {
         ops = RoundedOperands(reduced.text);
       }
-      int cat = 5;
-      if (ops)
-        cat = n.kind == NodeKind::kPlural ? seam::PluralCategory(plural_, *ops) : seam::OrdinalCategory(plural_, *ops);
-      static constexpr std::string_view kNames[] = {"zero", "one", "two", "few", "many", "other"};
-      std::string_view want = cat >= 0 && cat <= 5 ? kNames[cat] : "other";
+      Plural cat = Plural::kOther;
+      if (ops) cat = n.kind == NodeKind::kPlural ? PluralCategory(plural_, *ops) : OrdinalCategory(plural_, *ops);
+      std::string_view want = PluralName(cat);
       for (const MsgCase& c : n.cases)
         if (c.key == want) { chosen = &c; break; }
       if (!chosen) chosen = Other(n);
@@ -387,7 +388,7 @@ std::vector<std::string> Message::Cases(std::string_view name) const {
 }
 
 std::string Message::Format(std::string_view locale, const ArgMap& args) const {
-  return FormatWith(locale, seam::IsPseudo(locale) ? "en" : locale, args);
+  return FormatWith(locale, IsPseudo(locale) ? "en" : locale, args);
 }
 
 std::string Message::FormatWith(std::string_view locale, std::string_view pluralLanguage, const ArgMap& args) const {

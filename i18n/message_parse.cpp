@@ -282,15 +282,14 @@ class Parser {
         while (!AtEnd() && (IsAsciiDigit(s_[pos_]) || s_[pos_] == '.')) ++pos_;
         std::string_view num = s_.substr(start, pos_ - start);
         auto ops = num.empty() || num.front() == '.' || num.back() == '.' ? Result<Operands>(Error(""))
-                                                                           : seam::ParseOperands(num);
+                                                                           : ParseOperands(num);
         if (!ops.ok()) return Fail(start, "=" + std::string(num) + " is not a number");
         c.key = "=" + std::string(num);
         c.exact = *ops;
       } else {
         std::string_view word = Word();
         if (word.empty()) return Fail(pos_, "expected a case of the " + type + " argument " + GoQuote(n.text));
-        if (plural && word != "zero" && word != "one" && word != "two" && word != "few" && word != "many" &&
-            word != "other")
+        if (plural && !PluralFromName(word))
           return Fail(keyAt, GoQuote(word) + " is not a plural category (zero, one, two, few, many, other)");
         c.key = std::string(word);
       }

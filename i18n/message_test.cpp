@@ -142,6 +142,10 @@ TEST(MessageFormatTest, Table) {
       {"{x, number, ::group-off}", "en", {{"x", 12345}}, "12345"},
       {"{x, number, percent}", "en", {{"x", 0.256}}, "26%"},
       {"{x, number, ::currency/EUR}", "en", {{"x", 3}}, "3"},
+      {"{x, number}", "de", {{"x", 1234.5}}, "1.234,5"},
+      {"{x, number}", "ar-EG", {{"x", 12}}, "١٢"},
+      {"{n, plural, one {# день} few {# дня} many {# дней} other {# дня}}", "ru", {{"n", 22}}, "22 дня"},
+      {"{n, plural, one {# день} few {# дня} many {# дней} other {# дня}}", "ru", {{"n", 25}}, "25 дней"},
       {"{x}", "en", {{"x", std::numeric_limits<uint64_t>::max()}}, "18,446,744,073,709,551,615"},
       {"{x}", "en", {{"x", std::numeric_limits<int64_t>::min()}}, "-9,223,372,036,854,775,808"},
       {"{x}", "en", {{"x", 0.1f}}, "0.1"},
@@ -161,6 +165,7 @@ TEST(MessageFormatTest, Table) {
       {"{n, plural, one {# file} other {# files}}", "en-XA", {{"n", 1}}, "[1 ƒîļé one]"},
       {"Save As", "ar-XB", {}, "\u200F\u202ESave\u202C\u200F \u200F\u202EAs\u202C\u200F"},
       {"{a}!", "ar-XB", {{"a", "x"}}, "\u200Fx\u200F\u200F\u202E!\u202C\u200F"},
+      {"{n, number}", "ar-XB", {{"n", 1234}}, "\u200F1,234\u200F"},  // numbers follow the plural language
   };
   for (const auto& c : cases) {
     auto m = ParseMessage(c.text);

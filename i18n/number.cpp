@@ -261,6 +261,7 @@ FormatterCache& Formatters() {
 }
 
 constexpr size_t kFormatterCacheLimit = 512;
+constexpr int64_t kMaxDigitOption = 100;
 
 std::string CacheKey(std::string_view locale, const NumberOptions& o) {
   std::string key(locale);
@@ -440,8 +441,13 @@ void RoundDigits(std::string& integer, std::string& fraction, int64_t places, bo
 NumberFormatter::NumberFormatter(std::shared_ptr<const LocaleKey> key, const NumberSystem& sys,
                                  const NumberOptions& o)
     : key_(std::move(key)), sys_(sys), pat_(o.Percent ? sys.percent : sys.decimal), o_(o) {
-  min_ = std::max<int64_t>(o.MinFractionDigits, 0);
-  max_ = o.MaxFractionDigits;
+  // Digit counts come from callers and message texts; past a hundred they are
+  // a mistake, and taking them literally would try to allocate the number.
+  o_.MinFractionDigits = std::min(o_.MinFractionDigits, kMaxDigitOption);
+  o_.MaxFractionDigits = std::min(o_.MaxFractionDigits, kMaxDigitOption);
+  o_.MinIntegerDigits = std::min(o_.MinIntegerDigits, kMaxDigitOption);
+  min_ = std::max<int64_t>(o_.MinFractionDigits, 0);
+  max_ = o_.MaxFractionDigits;
   if (o.Integer) {
     min_ = max_ = 0;
   } else if (max_ <= 0) {

@@ -89,6 +89,7 @@ inline constexpr int64_t kSignAlways = 2;     // minus or plus
 inline constexpr int64_t kSignExceptZero = 3; // minus or plus, nothing for zero
 inline constexpr int64_t kSignNever = 4;
 
+// Digit counts above 100 are taken as 100.
 struct NumberOptions {
   bool Percent = false;
   bool Integer = false;            // no fraction digits at all

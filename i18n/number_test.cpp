@@ -10,7 +10,9 @@
 #include <limits>
 #include <set>
 #include <string>
+#include <thread>
 #include <tuple>
+#include <vector>
 
 #include "i18n/supported_locales.h"
 
@@ -28,6 +30,28 @@ NumberOptions Opts(void (*set)(NumberOptions&)) {
 std::string Fmt(std::string_view locale, const NumberOptions& o, std::string_view value) {
   auto r = NewNumberFormatter(locale, o)->FormatDecimal(value);
   return r.ok() ? *r : "error: " + r.Err().Text();
+}
+
+// Several threads meeting the same locales for the first time each get the
+// one published copy of the data and the same texts (run under the tsan preset
+// to see the publication race-free).
+TEST(NumberConcurrency, FirstUseAgrees) {
+  auto pass = [] {
+    std::vector<std::string> out;
+    for (std::string_view locale : data::kSupportedLocales) {
+      const LocaleData* d = &LocaleDataAt(LocaleKeyOf(locale)->data);
+      out.push_back(std::to_string(reinterpret_cast<uintptr_t>(d)));
+      out.push_back(Fmt(locale, {}, "-1234567.891"));
+      out.push_back(Fmt(std::string(locale) + "-u-nu-latn", {}, "0.5"));
+    }
+    return out;
+  };
+  std::vector<std::vector<std::string>> results(4);
+  std::vector<std::thread> threads;
+  for (auto& r : results) threads.emplace_back([&r, &pass] { r = pass(); });
+  for (auto& t : threads) t.join();
+  for (const auto& r : results) EXPECT_EQ(r, results[0]);
+  EXPECT_EQ(pass(), results[0]);
 }
 
 // Where the pinned CLDR JSON and Node's ICU data part ways, the CLDR data is
@@ -235,7 +259,8 @@ TEST(NumberFormat, PromisedExamples) {
   struct Row {
     std::string_view locale;
     NumberOptions options;
-    std::string_view value, want;
+    std::string_view value;
+    std::string want;
   };
   const Row rows[] = {
       {"en", {}, "1234567.891", "1,234,567.891"},
@@ -261,6 +286,8 @@ TEST(NumberFormat, PromisedExamples) {
       {"en", Opts([](NumberOptions& o) { o.SignDisplay = kSignAlways; }), "-0", "-0"},
       {"en", Opts([](NumberOptions& o) { o.MaxFractionDigits = 1; o.MinFractionDigits = 2; }), "1.23456", "1.23"},
       {"pl", Opts([](NumberOptions& o) { o.NoGrouping = true; }), "12345", "12345"},
+      {"en", Opts([](NumberOptions& o) { o.MinIntegerDigits = int64_t{1} << 62; o.NoGrouping = true; }), "1",
+       std::string(99, '0') + "1"},
       {"en-XA", {}, "1234.5", "1,234.5"},
       {"xx-YY", {}, "1234.5", "1,234.5"},
       {"en_GB.UTF-8", {}, "1234.5", "1,234.5"},

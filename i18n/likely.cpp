@@ -63,7 +63,7 @@ bool ApplyLanguageAlias(LanguageTag& tag) {
     std::optional<std::string_view> replacement = LanguageAlias(c.key);
     if (!replacement) continue;
     Result<LanguageTag> r = ParseTag(*replacement);
-    if (!r.ok()) continue;  // the generator checks that every replacement parses
+    if (!r.ok()) continue;  // every replacement in CLDR 48 is well-formed; one that is not is skipped
     LanguageTag out = tag;
     if (r->language != "und") out.language = r->language;
     if (c.extlangs) out.extlangs.clear();

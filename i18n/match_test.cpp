@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "i18n/tag.h"
@@ -75,6 +76,31 @@ TEST(MatchTagsTest, ConfidenceFromDistance) {
     TagMatch m = MatchTags({*ParseCanonical(c.preferred)}, {*ParseCanonical(c.supported)});
     EXPECT_EQ(m.confidence, c.want);
     EXPECT_EQ(m.index, c.want == Confidence::No ? -1 : 0);
+  }
+}
+
+// Any thread: the caches of Normalize and Match are shared. Threads asking the
+// same questions at once get the answers one thread gets alone.
+TEST(MatchTest, SameAnswersFromManyThreads) {
+  const std::vector<List> preferred = {{"de-AT"}, {"zh-Hant-MO"}, {"es-MX"}, {"sr@latin"}, {"ja"}, {"iw"}};
+  const List supported = {"en", "de", "zh-Hant-HK", "es-419", "sr-Latn", "he"};
+  std::vector<std::string> alone;
+  for (const List& p : preferred) alone.push_back(Match(p, {"x", "fr"}) + "|" + Normalize(p[0] + "_extra"));
+  std::vector<std::vector<std::string>> got(4);
+  std::vector<std::thread> threads;
+  for (auto& answers : got) {
+    threads.emplace_back([&] {
+      for (const List& p : preferred) answers.push_back(Match(p, {"x", "fr"}) + "|" + Normalize(p[0] + "_extra"));
+      for (const List& p : preferred) answers.push_back(Match(p, supported));
+    });
+  }
+  for (std::thread& t : threads) t.join();
+  for (const auto& answers : got) {
+    ASSERT_EQ(answers.size(), 2 * preferred.size());
+    for (size_t i = 0; i < preferred.size(); ++i) {
+      EXPECT_EQ(answers[i], alone[i]);
+      EXPECT_EQ(answers[preferred.size() + i], Match(preferred[i], supported));
+    }
   }
 }
 

@@ -211,25 +211,28 @@ const i18n::Message* Catalog::Get(const LangSet& set, const std::string& tag, co
   return m == table->end() ? nullptr : &m->second;
 }
 
-Catalog::Found Catalog::Lookup(std::string_view locale, std::string_view key) {
+Catalog::Hit Catalog::Lookup(std::string_view locale, std::string_view key) {
   std::vector<std::shared_ptr<Catalog>> keep;
   auto sources = Sources(keep);
   for (const std::string& tag : CandidatesFor(locale, sources)) {
     for (const Source_& s : sources) {
-      // The language set keeps the table alive while the message is copied out.
       auto set = s.catalog->Set();
-      if (const i18n::Message* m = Get(*set, tag, s.prefix + std::string(key))) return Found{*m, tag, true};
+      if (const i18n::Message* m = Get(*set, tag, s.prefix + std::string(key))) return Hit{m, tag, std::move(set)};
     }
   }
-  return Found{};
+  return Hit{};
 }
 
-Catalog::Found Catalog::Message(std::string_view locale, std::string_view key) { return Lookup(locale, key); }
+Catalog::Found Catalog::Message(std::string_view locale, std::string_view key) {
+  Hit h = Lookup(locale, key);
+  if (!h.message) return Found{};
+  return Found{*h.message, std::move(h.language), true};
+}
 
 std::string Catalog::FormatUncached(std::string_view locale, std::string_view key, const ArgMap& args) {
-  Found f = Lookup(locale, key);
-  if (!f.found) return std::string(key);
-  return f.message.FormatWith(locale.empty() ? std::string_view(f.language) : locale, f.language, args);
+  Hit h = Lookup(locale, key);
+  if (!h.message) return std::string(key);
+  return h.message->FormatWith(locale.empty() ? std::string_view(h.language) : locale, h.language, args);
 }
 
 size_t Catalog::TextKeyHash::operator()(const TextKey& k) const {

@@ -87,7 +87,13 @@ class Catalog {
   std::shared_ptr<const LangSet> Set() const;
   std::vector<Source_> Sources(std::vector<std::shared_ptr<Catalog>>& keep);
   std::vector<std::string> CandidatesFor(std::string_view locale, const std::vector<Source_>& sources);
-  Found Lookup(std::string_view locale, std::string_view key);
+  // A hit points into `keep`'s tables, which stay alive while the caller holds it.
+  struct Hit {
+    const i18n::Message* message = nullptr;
+    std::string language;
+    std::shared_ptr<const LangSet> keep;
+  };
+  Hit Lookup(std::string_view locale, std::string_view key);
   static const i18n::Message* Get(const LangSet& set, const std::string& tag, const std::string& key);
   std::string FormatUncached(std::string_view locale, std::string_view key, const ArgMap& args);
 

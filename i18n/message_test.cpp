@@ -58,8 +58,7 @@ TEST(MessageSyntaxTest, ErrorsNameTheReasonAndTheByteOffset) {
     EXPECT_EQ(e.Err, c.reason) << c.text;
     EXPECT_EQ(e.Offset, c.offset) << c.text;
     EXPECT_EQ(e.Message, c.text);
-    EXPECT_EQ(m.Err().Text(), "i18n: " + c.reason + " at offset " + std::to_string(c.offset) + " of \"" +
-                                  (c.text == deep ? deep : c.text) + "\"")
+    EXPECT_EQ(m.Err().Text(), "i18n: " + c.reason + " at offset " + std::to_string(c.offset) + " of \"" + c.text + "\"")
         << c.text;
   }
 }

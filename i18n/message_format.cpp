@@ -197,8 +197,9 @@ struct PluralContext {
 
 class Formatter {
  public:
-  Formatter(std::string_view locale, std::string_view pluralLanguage, const ArgMap& args)
-      : locale_(locale), plural_(pluralLanguage), args_(args), pseudo_(PseudoFor(locale)) {
+  Formatter(std::string_view locale, std::string_view pluralLanguage, const ArgMap& args,
+            std::unique_ptr<PseudoMethod> pseudo)
+      : locale_(locale), plural_(pluralLanguage), args_(args), pseudo_(std::move(pseudo)) {
     numberLocale_ = pseudo_ ? plural_ : locale_;
   }
 
@@ -388,11 +389,15 @@ std::vector<std::string> Message::Cases(std::string_view name) const {
 }
 
 std::string Message::Format(std::string_view locale, const ArgMap& args) const {
-  return FormatWith(locale, IsPseudo(locale) ? "en" : locale, args);
+  // One look at the locale serves both questions: the transformation, and
+  // whether plural rules come from "en" because the locale is a pseudo one.
+  std::unique_ptr<PseudoMethod> pseudo = PseudoFor(locale);
+  std::string_view plural = pseudo ? std::string_view("en") : locale;
+  return Formatter(locale, plural, args, std::move(pseudo)).Run(nodes_);
 }
 
 std::string Message::FormatWith(std::string_view locale, std::string_view pluralLanguage, const ArgMap& args) const {
-  return Formatter(locale, pluralLanguage, args).Run(nodes_);
+  return Formatter(locale, pluralLanguage, args, PseudoFor(locale)).Run(nodes_);
 }
 
 }  // namespace wisp::i18n

@@ -169,6 +169,20 @@ TEST(CatalogTest, AnApplicationCatalogOverridesTheFrameworkLanguageByLanguage) {
   EXPECT_EQ(fw.Format("en", "menuCut"), "Cut");
 }
 
+const EmbeddedFile kGermanApp[] = {{"de.json", R"({"wisp.menuCut": "Ausschneiden"})"}};
+
+TEST(CatalogTest, TheApplicationSourceLanguageComesBeforeTheLibrarySource) {
+  auto app = NewCatalog(Tree(kGermanApp), "de");
+  ASSERT_TRUE(app.ok());
+  RegisterCatalog(*app);
+  // French is in neither catalog: the application's own language answers
+  // before the framework's English.
+  EXPECT_EQ(FrameworkCatalog().Format("fr", "menuCut"), "Ausschneiden");
+  EXPECT_EQ(FrameworkCatalog().Format("en", "menuCut"), "Cut");
+  UnregisterCatalog(**app);
+  EXPECT_EQ(FrameworkCatalog().Format("fr", "menuCut"), "Cut");
+}
+
 TEST(FrameworkCatalogTest, HoldsEveryKeyAsAValidMessage) {
   auto file = FrameworkMessagesTree().Read("messages/en.json");
   ASSERT_TRUE(file.has_value());

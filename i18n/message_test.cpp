@@ -117,6 +117,8 @@ TEST(MessageFormatTest, Table) {
       {exact, "en", {{"n", 1}}, "exactly one"},
       {exact, "en", {{"n", -1}}, "-1 things"},
       {exact, "en", {{"n", "1.5"}}, "1.5 things"},
+      {"{n, plural, =1.5 {one and a half} other {#}}", "en", {{"n", "1.50"}}, "one and a half"},
+      {"{n, plural, =1.5 {one and a half} other {#}}", "en", {{"n", "1.05"}}, "1.05"},
       {exact, "en", {{"n", "lots"}}, "lots things"},
       {"{n, plural, one {# item} other {# items}}", "en", {{"n", "1.0"}}, "1.0 items"},
       {"{n, plural, one {# item} other {# items}}", "en", {{"n", 1.0004}}, "1 item"},

@@ -5,6 +5,7 @@
 
 #include <map>
 
+#include "base/ui_queue.h"
 #include "gtk/backend_impl.h"
 #include "gtk/native_window.h"
 

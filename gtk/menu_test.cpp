@@ -196,8 +196,6 @@ class GtkMenuTest : public BackendFixture {
         "<!doctype html><body style='margin:0;width:100vw;height:100vh'>" + body +
             "<script>"
             "const post = t => window.webkit.messageHandlers.wisp.postMessage(t);"
-            "document.addEventListener('selectionchange', () => post('selection ' + "
-            "(document.activeElement.selectionEnd - document.activeElement.selectionStart)));"
             "addEventListener('load', () => post('ready'));"
             "</script>",
         "about:blank");
@@ -302,6 +300,7 @@ TEST_F(GtkMenuTest, UpdateChangesTheLiveItem) {
   auto open = Item(2, "Open");
   auto check = Item(3, "Wrap", MenuItemType::Checkbox);
   window->SetMenu(MenuOf({Sub(1, "File", {open, check, Item(4, "Quit")})}));
+  Settle(200);
   GtkWidget* bar = window->MenuBarWidget();
   GtkWidget* file = gtk_menu_item_get_submenu(GTK_MENU_ITEM(ItemLabelled(bar, "File")));
   GtkWidget* open_widget = ItemLabelled(file, "Open");
@@ -373,14 +372,20 @@ TEST_F(GtkMenuTest, EditRoleRunsInThePageAndReportsNoClick) {
   auto select_all = Item(2, "Select All");
   select_all->Role = "selectAll";
   window->SetMenu(MenuOf({Sub(1, "Edit", {select_all, Item(3, "Other")})}));
-  window->Eval("document.getElementById('t').focus(); document.getElementById('t').setSelectionRange(0, 0)");
+  Settle(200);
+  // The page tells how much of its text is selected, when asked.
+  const std::string report = "post('selection ' + (t.selectionEnd - t.selectionStart))";
+  window->Eval("t.focus(); t.setSelectionRange(0, 0);" + report);
   ASSERT_TRUE(StepUntil([&] { return Saw("selection 0"); }));
   GtkWidget* bar = window->MenuBarWidget();
   Click(ItemLabelled(bar, "Edit"));
   GtkWidget* edit = gtk_menu_item_get_submenu(GTK_MENU_ITEM(ItemLabelled(bar, "Edit")));
   ASSERT_TRUE(StepUntil([&] { return gtk_widget_get_mapped(edit); }, std::chrono::seconds(10)));
   Click(ItemLabelled(edit, "Select All"));
-  ASSERT_TRUE(StepUntil([&] { return Saw("selection 10"); })) << "the page's text was not selected";
+  Settle(200);
+  window->Eval(report);
+  ASSERT_TRUE(StepUntil([&] { return recorder_->messages.back() != "selection 0"; }));
+  EXPECT_EQ(recorder_->messages.back(), "selection 10") << "the page's text was not selected";
   EXPECT_TRUE(recorder_->clicks.empty());
 }
 

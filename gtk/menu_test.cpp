@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 #include <gtk/gtk.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <functional>
@@ -422,7 +423,8 @@ TEST_F(GtkMenuTest, ContextMenuShowsTheMergedMenuAndRunsAnAppItem) {
     response.Menu = menu;
     return response;
   };
-  auto window = Open();
+  auto window = Open("<textarea id=t style='position:absolute;left:0;top:0;width:200px;height:80px'>"
+                     "wisp menus</textarea>");
   ClickAt(40 + 240, 40 + 160, 3);
   ASSERT_TRUE(StepUntil([&] { return OpenPopupMenu() != nullptr; }, std::chrono::seconds(10)));
   ASSERT_EQ(recorder_->requests.size(), 1u);
@@ -431,31 +433,55 @@ TEST_F(GtkMenuTest, ContextMenuShowsTheMergedMenuAndRunsAnAppItem) {
   EXPECT_NEAR(request.X, 240, 2);
   EXPECT_NEAR(request.Y, 160, 2);
   ASSERT_FALSE(request.Items.empty()) << "the engine offered no default items";
-  std::vector<std::string> engine_labels;
+  // The engine's items (with their mnemonics taken out for the core) and the
+  // application's, in the core's order, each as enabled as the core said.
+  std::vector<std::string> offered;
   for (const auto& item : request.Items) {
     if (item->Type == MenuItemType::Separator) continue;
     EXPECT_GT(item->Native, 0) << item->Label;
     EXPECT_FALSE(item->Name.empty()) << item->Label;
-    engine_labels.push_back(item->Label);
+    offered.push_back(item->Label + (item->Enabled ? "" : " (disabled)"));
   }
+  offered.push_back("Say hi");
   GtkWidget* open = OpenPopupMenu();
   Settle(200);
   Screenshot("context-menu");
-  // The engine's items (with their mnemonics taken out for the core) and the
-  // application's, in the core's order.
   std::vector<std::string> shown;
-  for (const std::string& label : Labels(open)) {
+  GList* children = gtk_container_get_children(GTK_CONTAINER(open));
+  for (GList* l = children; l; l = l->next) {
+    if (GTK_IS_SEPARATOR_MENU_ITEM(l->data) || !gtk_widget_get_visible(GTK_WIDGET(l->data))) continue;
     std::string plain;
-    for (char c : label) {
-      if (c != '_') plain += c;
+    for (const char* c = gtk_menu_item_get_label(GTK_MENU_ITEM(l->data)); c && *c; ++c) {
+      if (*c != '_') plain += *c;
     }
-    if (plain != "-") shown.push_back(plain);
+    shown.push_back(plain + (gtk_widget_get_sensitive(GTK_WIDGET(l->data)) ? "" : " (disabled)"));
   }
-  engine_labels.push_back("Say hi");
-  EXPECT_EQ(shown, engine_labels);
+  g_list_free(children);
+  EXPECT_EQ(shown, offered);
   Click(ItemLabelled(open, "Say hi"));
   ASSERT_TRUE(StepUntil([&] { return !recorder_->clicks.empty(); }, std::chrono::seconds(10)));
   EXPECT_EQ(recorder_->clicks, (std::vector<int64_t>{31}));
+
+  // An engine item kept in the merged menu runs the engine's own command.
+  const std::string report = "post('selection ' + (t.selectionEnd - t.selectionStart))";
+  window->Eval("t.focus(); t.setSelectionRange(0, 0);" + report);
+  ASSERT_TRUE(StepUntil([&] { return recorder_->messages.back() == "selection 0"; }));
+  ClickAt(40 + 60, 40 + 40, 3);
+  ASSERT_TRUE(StepUntil([&] { return OpenPopupMenu() != nullptr; }, std::chrono::seconds(10)));
+  Settle(200);
+  GtkWidget* select_all = nullptr;
+  GList* engine_items = gtk_container_get_children(GTK_CONTAINER(OpenPopupMenu()));
+  for (GList* l = engine_items; l; l = l->next) {
+    const char* label = GTK_IS_MENU_ITEM(l->data) ? gtk_menu_item_get_label(GTK_MENU_ITEM(l->data)) : nullptr;
+    if (label && std::string(label) == "Select _All") select_all = GTK_WIDGET(l->data);
+  }
+  g_list_free(engine_items);
+  ASSERT_NE(select_all, nullptr) << "the engine's Select All is not in the menu";
+  Click(select_all);
+  window->Eval(report);
+  ASSERT_TRUE(StepUntil([&] { return recorder_->messages.back() != "selection 0"; }));
+  EXPECT_EQ(recorder_->messages.back(), "selection 10");
+  EXPECT_EQ(recorder_->clicks, (std::vector<int64_t>{31})) << "an engine item is not the core's click";
 }
 
 TEST_F(GtkMenuTest, ContextMenuAnswers) {

@@ -177,8 +177,17 @@ void FillContextMenu(WebKitContextMenu* menu, const platform::Menu& items, const
     }
     if (own && own->action != WEBKIT_CONTEXT_MENU_ACTION_NO_ACTION && own->action != WEBKIT_CONTEXT_MENU_ACTION_CUSTOM) {
       // The engine runs its own command; nothing is reported.
-      webkit_context_menu_append(menu,
-                                 webkit_context_menu_item_new_from_stock_action_with_label(own->action, label.c_str()));
+      WebKitContextMenuItem* made = webkit_context_menu_item_new_from_stock_action_with_label(own->action, label.c_str());
+      if (!item->Enabled) {
+        // A new stock item starts enabled whatever the page's state (Back
+        // without history): the state read from the engine, or the core's, wins.
+        GAction* g = webkit_context_menu_item_get_gaction(made);
+        if (G_IS_SIMPLE_ACTION(g)) g_simple_action_set_enabled(G_SIMPLE_ACTION(g), FALSE);
+        G_GNUC_BEGIN_IGNORE_DEPRECATIONS
+        if (GtkAction* a = webkit_context_menu_item_get_action(made)) gtk_action_set_sensitive(a, FALSE);
+        G_GNUC_END_IGNORE_DEPRECATIONS
+      }
+      webkit_context_menu_append(menu, made);
       continue;
     }
     // An application item: a action of our own that reports the click.

@@ -220,12 +220,18 @@ bool MenuTree::Update(const platform::MenuItem& item) {
       gtk_widget_set_visible(entry.widget, item.Visible);
       continue;
     }
-    gtk_menu_item_set_label(GTK_MENU_ITEM(entry.widget), MnemonicLabel(item).c_str());
-    gtk_menu_item_set_use_underline(GTK_MENU_ITEM(entry.widget), TRUE);
-    gtk_widget_set_sensitive(entry.widget, item.Enabled);
-    gtk_widget_set_visible(entry.widget, item.Visible);
-    gtk_widget_set_tooltip_text(entry.widget, item.ToolTip.empty() ? nullptr : item.ToolTip.c_str());
-    SetActiveQuietly(entry, item.Checked);
+    // Only what changed: each GTK setter queues work of its own (a relayout, a
+    // tooltip query), and an update usually changes one thing.
+    if (item.Label != old->Label || item.Subtitle != old->Subtitle || item.Badge != old->Badge) {
+      // The label keeps its mnemonic setting from when the item was made.
+      gtk_menu_item_set_label(GTK_MENU_ITEM(entry.widget), MnemonicLabel(item).c_str());
+    }
+    if (item.Enabled != old->Enabled) gtk_widget_set_sensitive(entry.widget, item.Enabled);
+    if (item.Visible != old->Visible) gtk_widget_set_visible(entry.widget, item.Visible);
+    if (item.ToolTip != old->ToolTip) {
+      gtk_widget_set_tooltip_text(entry.widget, item.ToolTip.empty() ? nullptr : item.ToolTip.c_str());
+    }
+    if (item.Checked != old->Checked) SetActiveQuietly(entry, item.Checked);
     if (!old->Submenu && old->Accelerator != item.Accelerator) {
       Unbind(entry);
       Bind(entry);

@@ -180,8 +180,9 @@ class GtkMenuTest : public BackendFixture {
   }
 
   // A shown window with a page that reports "ready", its selection and keys.
-  std::shared_ptr<NativeWindow> Open(const std::string& body = "") {
+  std::shared_ptr<NativeWindow> Open(const std::string& body = "", bool auto_hide_menu = false) {
     platform::WindowOptions options;
+    options.AutoHideMenu = auto_hide_menu;
     options.Title = "menus";
     options.X = 40;
     options.Y = 40;
@@ -368,6 +369,30 @@ TEST_F(GtkMenuTest, ApplicationMenuUntilTheWindowHasItsOwn) {
   EXPECT_EQ(window->MenuBarWidget(), nullptr);
 }
 
+TEST_F(GtkMenuTest, AutoHiddenMenuBarShownByAlt) {
+  auto window = Open("", true);
+  window->SetMenu(MenuOf({Sub(1, "File", {Item(2, "Open", MenuItemType::Normal, "Ctrl+O")})}));
+  Settle(100);
+  GtkWidget* bar = window->MenuBarWidget();
+  ASSERT_NE(bar, nullptr);
+  EXPECT_FALSE(gtk_widget_get_visible(bar));
+  ClickAt(300, 250);  // the pointer over the window gives it the keyboard
+  // Its shortcuts work while it is hidden.
+  Keys({XK_Control_L}, XK_o);
+  ASSERT_TRUE(StepUntil([&] { return !recorder_->clicks.empty(); }, std::chrono::seconds(10)));
+  EXPECT_EQ(recorder_->clicks, (std::vector<int64_t>{2}));
+  EXPECT_FALSE(gtk_widget_get_visible(bar));
+  // Alt alone reveals it; leaving it hides it again.
+  Keys({}, XK_Alt_L);
+  EXPECT_TRUE(gtk_widget_get_visible(bar));
+  Screenshot("auto-hidden-bar-revealed");
+  gtk_menu_shell_cancel(GTK_MENU_SHELL(bar));
+  Settle(100);
+  EXPECT_FALSE(gtk_widget_get_visible(bar));
+  window->SetAutoHideMenu(false);
+  EXPECT_TRUE(gtk_widget_get_visible(bar));
+}
+
 TEST_F(GtkMenuTest, EditRoleRunsInThePageAndReportsNoClick) {
   auto window = Open("<textarea id=t autofocus>wisp menus</textarea>");
   auto select_all = Item(2, "Select All");
@@ -411,6 +436,15 @@ TEST_F(GtkMenuTest, PopupReportsToItsWindowBeforeReturning) {
   backend_->PopupMenu(menu, window, platform::Point{20, 20});
   EXPECT_EQ(recorder_->clicks, (std::vector<int64_t>{8}));
   EXPECT_TRUE(app_.clicks.empty());
+
+  // Without a window: at the pointer, reported to the application.
+  XTestFakeMotionEvent(x_, -1, 700, 500, CurrentTime);
+  XFlush(x_);
+  Settle(100);
+  g_timeout_add(100, [](gpointer f) -> gboolean { return (*static_cast<std::function<gboolean()>*>(f))(); }, &step);
+  backend_->PopupMenu(menu, nullptr, std::nullopt);
+  EXPECT_EQ(app_.clicks, (std::vector<int64_t>{8}));
+  EXPECT_EQ(recorder_->clicks, (std::vector<int64_t>{8}));
 }
 
 TEST_F(GtkMenuTest, ContextMenuShowsTheMergedMenuAndRunsAnAppItem) {

@@ -24,7 +24,7 @@
 
 #include "base/context.h"
 #include "base/result.h"
-#include "core/window/colour.h"
+#include "core/app/colour.h"
 #include "core/app/events.h"
 #include "core/window/fit.h"
 #include "core/app/listeners.h"

@@ -22,3 +22,10 @@ wisp_test(gtk_menu_test LABELS menu gtk e2e
   LIBS wisp_gtk wisp_testing PkgConfig::WISP_GTK PkgConfig::WISP_XTST)
 set_target_properties(gtk_menu_test PROPERTIES
   CROSSCOMPILING_EMULATOR ${PROJECT_SOURCE_DIR}/tests/e2e/xvfb-run.sh)
+
+# The core's menu model on this backend, clicked with real X input.
+wisp_test(gtk_core_menu_test LABELS menu gtk e2e
+  SOURCES core_menu_test.cpp
+  LIBS wisp_core wisp_gtk wisp_testing PkgConfig::WISP_GTK PkgConfig::WISP_XTST)
+set_target_properties(gtk_core_menu_test PROPERTIES
+  CROSSCOMPILING_EMULATOR ${PROJECT_SOURCE_DIR}/tests/e2e/xvfb-run.sh)

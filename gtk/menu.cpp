@@ -148,6 +148,7 @@ GtkWidget* MenuTree::MakeItem(const platform::MenuItem& item) {
     // Kept only so that an update can show or hide it.
   } else if (item.Submenu) {
     // An item with a submenu opens it; choosing it is not a click.
+    entry->opens_submenu = true;
     GtkWidget* sub = gtk_menu_new();
     if (accels_) gtk_menu_set_accel_group(GTK_MENU(sub), accels_);
     Fill(GTK_MENU_SHELL(sub), *item.Submenu);
@@ -205,19 +206,18 @@ void MenuTree::OnActivate(GtkMenuItem*, gpointer data) {
   if (chosen) chosen(*item);
 }
 
-bool MenuTree::Update(const platform::MenuItem& item) {
+bool MenuTree::Update(const std::shared_ptr<const platform::MenuItem>& snapshot) {
+  const platform::MenuItem& item = *snapshot;
   auto [first, last] = by_id_.equal_range(item.ID);
   if (first == last) return false;
   for (auto it = first; it != last; ++it) {
     Entry& entry = *it->second;
-    auto old = entry.item;
-    auto fresh = std::make_shared<platform::MenuItem>(item);
-    // A submenu is built once, with its own entries; an update of the item
-    // itself keeps the built one.
-    fresh->Submenu = old->Submenu;
-    entry.item = fresh;
+    auto old = std::move(entry.item);
+    // A submenu is built once, with its own entries, and its own updates come
+    // item by item: the snapshot's submenu is not looked at here.
+    entry.item = snapshot;
     if (GTK_IS_SEPARATOR_MENU_ITEM(entry.widget)) {
-      gtk_widget_set_visible(entry.widget, item.Visible);
+      if (item.Visible != old->Visible) gtk_widget_set_visible(entry.widget, item.Visible);
       continue;
     }
     // Only what changed: each GTK setter queues work of its own (a relayout, a
@@ -232,7 +232,7 @@ bool MenuTree::Update(const platform::MenuItem& item) {
       gtk_widget_set_tooltip_text(entry.widget, item.ToolTip.empty() ? nullptr : item.ToolTip.c_str());
     }
     if (item.Checked != old->Checked) SetActiveQuietly(entry, item.Checked);
-    if (!old->Submenu && old->Accelerator != item.Accelerator) {
+    if (!entry.opens_submenu && old->Accelerator != item.Accelerator) {
       Unbind(entry);
       Bind(entry);
     }
@@ -240,12 +240,9 @@ bool MenuTree::Update(const platform::MenuItem& item) {
   return true;
 }
 
-void MenuTree::UpdateAll(const platform::MenuItem& item) {
-  // Copied: an update never builds or drops trees, but stay safe if one did.
-  std::vector<MenuTree*> trees(LiveTrees().begin(), LiveTrees().end());
-  for (MenuTree* tree : trees) {
-    if (LiveTrees().count(tree)) tree->Update(item);
-  }
+void MenuTree::UpdateAll(const std::shared_ptr<const platform::MenuItem>& item) {
+  // An update only sets widget state: no tree is built or dropped meanwhile.
+  for (MenuTree* tree : LiveTrees()) tree->Update(item);
 }
 
 GtkWidget* MenuTree::ItemWidget(int64_t id) const {

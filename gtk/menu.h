@@ -64,9 +64,10 @@ class MenuTree {
   // The GtkMenuBar or GtkMenu; the tree holds a reference to it.
   GtkWidget* Widget() const { return root_; }
   // Applies one item's new state to its widgets here; whether any was found.
-  bool Update(const platform::MenuItem& item);
+  // The snapshot is kept as the item's state (snapshots are immutable).
+  bool Update(const std::shared_ptr<const platform::MenuItem>& item);
   // Applies it to every live tree.
-  static void UpdateAll(const platform::MenuItem& item);
+  static void UpdateAll(const std::shared_ptr<const platform::MenuItem>& item);
 
   // The widget showing the item with this number (its first one), for tests
   // and for the bench.
@@ -77,6 +78,7 @@ class MenuTree {
     MenuTree* tree = nullptr;
     GtkWidget* widget = nullptr;
     std::shared_ptr<const platform::MenuItem> item;
+    bool opens_submenu = false;     // built with a submenu: never a click, no shortcut
     std::optional<KeyBinding> key;  // bound in the tree's accel group
   };
 

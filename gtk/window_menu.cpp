@@ -361,7 +361,7 @@ void GtkBackend::UpdateMenuItem(std::shared_ptr<const platform::MenuItem> item) 
   // The copies first, so that a menu built again later shows the change too.
   if (app_menu_) app_menu_->Apply(*item);
   for (NativeWindow* window : NativeWindow::All()) window->ApplyMenuItem(*item);
-  MenuTree::UpdateAll(*item);
+  MenuTree::UpdateAll(item);
 }
 
 void GtkBackend::PopupMenu(std::shared_ptr<const platform::Menu> menu, std::shared_ptr<platform::Window> window,

@@ -3,13 +3,19 @@
 // `tests/e2e/xvfb-run.sh build/linux/gtk/gtk_menu_bench`):
 //
 // - Build: the menu bar of a shown window, 10 menus of 100 items (every tenth
-//   a check item, every seventh with a shortcut, a separator every 25), from the
-//   snapshot the core hands over to the widgets with their shortcuts bound and
-//   their click handlers connected; then torn down. The plain program builds the
-//   same widgets from the same description with its shortcuts pre-parsed.
-// - Update: every item's label and enabled state changed once in place
-//   (a snapshot per item, as the core sends, found by its number), against
-//   the plain program's setters on widgets it kept in an array.
+//   a check item, every seventh with a shortcut, a separator every 25): the
+//   core's model (`NewMenu`, which prepares and numbers every item), its
+//   snapshot, and the widgets with their shortcuts bound and their click
+//   handlers connected; then torn down. The plain program builds the same
+//   widgets from the same description with its shortcuts pre-parsed.
+// - Update: every item's label and enabled state changed once through the
+//   model's setters (`SetLabel`, `SetEnabled`), each pushed as a snapshot
+//   through the UI-thread queue to `Backend::UpdateMenuItem`, which changes the
+//   live widget; against the plain program's setters on widgets it kept in an
+//   array.
+//
+// The benchmarks run on the UI thread of a real application on this backend,
+// from its ready action.
 //
 // After the benchmarks a table gives each wisp figure over its plain one.
 
@@ -17,11 +23,16 @@
 #include <gtk/gtk.h>
 
 #include <cstdio>
+#include <filesystem>
 #include <map>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "base/random.h"
+#include "core/app/app.h"
+#include "core/menu/menu.h"
+#include "gtk/gtk_backend.h"
 #include "gtk/menu.h"
 #include "platform/menu.h"
 
@@ -72,28 +83,24 @@ const std::vector<std::vector<Spec>>& Tree() {
   return tree;
 }
 
-// The snapshot the core hands the backend (numbers from 1, menus first).
-std::shared_ptr<const Menu> Snapshot() {
-  auto bar = std::make_shared<Menu>();
-  int64_t id = 0;
+// The application's model of the tree.
+std::shared_ptr<wisp::Menu> Model() {
+  std::vector<wisp::MenuItemPtr> tops;
   for (int m = 0; m < kMenus; ++m) {
-    auto top = std::make_shared<MenuItem>();
-    top->ID = ++id;
-    top->Label = "Menu " + std::to_string(m);
-    top->Type = MenuItemType::Submenu;
-    auto sub = std::make_shared<Menu>();
+    std::vector<wisp::MenuItemPtr> items;
     for (const Spec& s : Tree()[m]) {
-      auto item = std::make_shared<MenuItem>();
-      item->ID = ++id;
+      auto item = std::make_shared<wisp::MenuItem>();
       item->Label = s.label;
-      item->Type = s.type;
+      item->Type = s.type == MenuItemType::Separator ? "separator" : s.type == MenuItemType::Checkbox ? "checkbox" : "";
       item->Accelerator = s.accelerator;
-      sub->Items.push_back(item);
+      items.push_back(item);
     }
-    top->Submenu = sub;
-    bar->Items.push_back(top);
+    auto top = std::make_shared<wisp::MenuItem>();
+    top->Label = "Menu " + std::to_string(m);
+    top->Submenu = std::move(items);
+    tops.push_back(top);
   }
-  return bar;
+  return wisp::NewMenu(std::move(tops));
 }
 
 // A shown window whose box takes the menu bar, as a native window's does.
@@ -121,7 +128,7 @@ int clicks = 0;
 void BM_WispBuild(benchmark::State& state) {
   Window w;
   for (auto _ : state) {
-    auto snapshot = Snapshot();
+    auto snapshot = wisp::SnapshotMenu(*Model());
     auto tree = wisp::gtk::MenuTree::Bar(*snapshot, w.accels, [](const MenuItem&) { ++clicks; });
     gtk_box_pack_start(GTK_BOX(w.box), tree->Widget(), FALSE, FALSE, 0);
     gtk_widget_show(tree->Widget());
@@ -182,23 +189,29 @@ void BM_RawBuild(benchmark::State& state) {
 
 void BM_WispUpdate(benchmark::State& state) {
   Window w;
-  auto snapshot = Snapshot();
-  auto tree = wisp::gtk::MenuTree::Bar(*snapshot, w.accels, [](const MenuItem&) { ++clicks; });
+  auto model = Model();
+  auto tree = wisp::gtk::MenuTree::Bar(*wisp::SnapshotMenu(*model), w.accels, [](const MenuItem&) { ++clicks; });
   gtk_box_pack_start(GTK_BOX(w.box), tree->Widget(), FALSE, FALSE, 0);
   gtk_widget_show(tree->Widget());
   w.Settle();
+  std::vector<std::pair<wisp::MenuItemPtr, std::string>> items;
+  for (const auto& top : model->Items()) {
+    for (const auto& item : top->PreparedSubmenu()->Items()) items.emplace_back(item, item->CurrentLabel());
+  }
   bool flip = false;
   for (auto _ : state) {
     flip = !flip;
-    for (const auto& top : snapshot->Items) {
-      for (const auto& item : top->Submenu->Items) {
-        auto changed = std::make_shared<MenuItem>(*item);
-        changed->Label = flip ? item->Label + " (on)" : item->Label;
-        changed->Enabled = !flip;
-        tree->Update(*changed);
-      }
+    for (auto& [item, label] : items) {
+      item->SetLabel(flip ? label + " (on)" : label);
+      item->SetEnabled(!flip);
     }
-    w.Settle();
+    w.Settle();  // runs the pushed updates, then what GTK queued
+  }
+  // The updates did reach the widgets.
+  GtkWidget* first = tree->ItemWidget(items.front().first->Number());
+  const char* shown = first ? gtk_menu_item_get_label(GTK_MENU_ITEM(first)) : nullptr;
+  if (!shown || std::string(shown).find(" (on)") == std::string::npos) {
+    if (flip) state.SkipWithError("the model's updates did not reach the menu");
   }
 }
 
@@ -242,17 +255,21 @@ void BM_RawUpdate(benchmark::State& state) {
   gtk_widget_destroy(bar);
 }
 
-BENCHMARK(BM_WispBuild)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_RawBuild)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_WispUpdate)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_RawUpdate)->Unit(benchmark::kMillisecond);
+// Medians of five runs each: on a shared machine single runs swing widely.
+BENCHMARK(BM_WispBuild)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_RawBuild)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_WispUpdate)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_RawUpdate)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 
-// Prints the usual table, then each wisp figure over its plain program's.
+// Prints the usual table, then each wisp figure over its plain program's
+// (medians).
 class RatioReporter : public benchmark::ConsoleReporter {
  public:
   void ReportRuns(const std::vector<Run>& runs) override {
     ConsoleReporter::ReportRuns(runs);
     for (const Run& run : runs) {
+      // The median when there are repetitions, else the one run.
+      if (run.run_type == Run::RT_Aggregate && run.aggregate_name != "median") continue;
       times_[run.run_name.function_name] = {run.GetAdjustedRealTime(), run.GetAdjustedCPUTime()};
     }
   }
@@ -283,8 +300,22 @@ int main(int argc, char** argv) {
     return 1;
   }
   benchmark::Initialize(&argc, argv);
-  RatioReporter reporter;
-  benchmark::RunSpecifiedBenchmarks(&reporter);
+  auto folder = std::filesystem::temp_directory_path() / ("wisp-menu-bench-" + wisp::RandomBase32(10).ValueOr("x"));
+  std::filesystem::create_directories(folder);
+  wisp::Application app([] { return wisp::gtk::NewBackend(); });
+  app.SetName("gtk_menu_bench");
+  app.SetPath("userData", folder.string());
+  app.SetPath("logs", folder.string());
+  app.SetCrashLogEnabled(false);
+  wisp::SetAppForTesting(&app);
+  app.WhenReady([&] {
+    RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    app.Quit();
+  });
+  int status = app.Run().ok() ? 0 : 1;
+  wisp::SetAppForTesting(nullptr);
+  std::filesystem::remove_all(folder);
   benchmark::Shutdown();
-  return 0;
+  return status;
 }

@@ -302,19 +302,18 @@ int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
   auto folder = std::filesystem::temp_directory_path() / ("wisp-menu-bench-" + wisp::RandomBase32(10).ValueOr("x"));
   std::filesystem::create_directories(folder);
-  wisp::Application app([] { return wisp::gtk::NewBackend(); });
+  wisp::SetBackendFactory([] { return wisp::gtk::NewBackend(); });
+  wisp::Application& app = wisp::App();
   app.SetName("gtk_menu_bench");
   app.SetPath("userData", folder.string());
   app.SetPath("logs", folder.string());
   app.SetCrashLogEnabled(false);
-  wisp::SetAppForTesting(&app);
   app.WhenReady([&] {
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     app.Quit();
   });
   int status = app.Run().ok() ? 0 : 1;
-  wisp::SetAppForTesting(nullptr);
   std::filesystem::remove_all(folder);
   benchmark::Shutdown();
   return status;

@@ -2,9 +2,11 @@
 // application menu, shown as a window's menu bar, clicked with real X input
 // (XTest) as a user would; the click reaches the item's `Click`, and a check
 // item's new state comes back from the model as a live update of its widget.
+// Then a right-click on the page: the core's context-menu round trip adds an
+// item to the engine's menu, and choosing it runs its `Click`.
 //
-// The window is the backend's own, with a handler that hands menu clicks to
-// the core's `MenuItemClicked` as a core window's handler does.
+// The window is the backend's own, with a handler that hands menu clicks and
+// context menus to the core as a core window's handler does.
 
 #include <gtest/gtest.h>
 #include <gtk/gtk.h>
@@ -18,6 +20,7 @@
 
 #include "base/random.h"
 #include "core/app/app.h"
+#include "core/menu/context_menu.h"
 #include "core/menu/menu.h"
 #include "gtk/gtk_backend.h"
 #include "gtk/native_window.h"
@@ -35,9 +38,33 @@ namespace {
 class ForwardingHandler final : public platform::BaseWindowHandler {
  public:
   std::vector<std::string> messages;
+  std::function<void(ContextMenuEvent&)> on_context_menu;
+  std::shared_ptr<wisp::Menu> shown;  // keeps the context menu's items alive while it is open
+
   void MenuItemClicked(int64_t id) override { wisp::MenuItemClicked(id, nullptr); }
   void Message(const std::string& text) override { messages.push_back(text); }
+  bool HandlesContextMenu() override { return true; }
+  platform::ContextMenuResponse ContextMenu(const platform::ContextMenu& menu) override {
+    std::optional<PageContextTarget> stored;
+    ContextMenuAnswer answer = AnswerContextMenu(menu, stored, 1, on_context_menu);
+    shown = answer.shown;
+    return answer.response;
+  }
 };
+
+// The popup menu on screen now (a GtkMenu in a mapped popup window), or none.
+GtkWidget* OpenPopupMenu() {
+  GtkWidget* found = nullptr;
+  GList* tops = gtk_window_list_toplevels();
+  for (GList* l = tops; l && !found; l = l->next) {
+    GtkWidget* top = GTK_WIDGET(l->data);
+    if (gtk_window_get_window_type(GTK_WINDOW(top)) != GTK_WINDOW_POPUP || !gtk_widget_get_mapped(top)) continue;
+    GtkWidget* child = gtk_bin_get_child(GTK_BIN(top));
+    if (child && GTK_IS_MENU(child)) found = child;
+  }
+  g_list_free(tops);
+  return found;
+}
 
 GtkWidget* ItemLabelled(GtkWidget* shell, const std::string& label) {
   GtkWidget* found = nullptr;
@@ -69,8 +96,8 @@ class Script {
   std::deque<Step> steps_;
 };
 
-TEST(GtkCoreMenu, MenuBarClickReachesClickAndTheModelUpdatesTheWidget) {
-  testing::Watchdog watchdog("the core menu on GTK", std::chrono::seconds(60));
+TEST(GtkCoreMenu, MenuBarAndContextMenuClicksReachClick) {
+  testing::Watchdog watchdog("the core menus on GTK", std::chrono::seconds(90));
   auto folder = std::filesystem::temp_directory_path() / ("wisp-gtk-menu-" + RandomBase32(10).ValueOr("x"));
   std::filesystem::create_directories(folder);
   auto app = std::make_unique<Application>([] { return gtk::NewBackend(); });
@@ -97,6 +124,14 @@ TEST(GtkCoreMenu, MenuBarClickReachesClickAndTheModelUpdatesTheWidget) {
   app->SetApplicationMenu(NewMenu({file}));
 
   auto handler = std::make_shared<ForwardingHandler>();
+  size_t engine_items = 0;
+  handler->on_context_menu = [&](ContextMenuEvent& event) {
+    engine_items = event.Menu->Items().size();
+    auto hi = std::make_shared<MenuItem>();
+    hi->Label = "Say hi";
+    hi->Click = [&](MenuItem&, const std::shared_ptr<Window>&) { clicked.push_back("hi"); };
+    event.Menu->Append({hi});
+  };
   std::shared_ptr<gtk::NativeWindow> window;
   Script script;
   Display* x = nullptr;
@@ -157,6 +192,24 @@ TEST(GtkCoreMenu, MenuBarClickReachesClickAndTheModelUpdatesTheWidget) {
     });
     script.Then([&] {
       if (clicked.size() < 2) return false;
+      // Right-click in the page, well below the menu bar.
+      GdkRectangle frame;
+      gdk_window_get_frame_extents(gtk_widget_get_window(gtk_widget_get_toplevel(bar)), &frame);
+      XTestFakeMotionEvent(x, -1, frame.x + 200, frame.y + 160, CurrentTime);
+      XTestFakeButtonEvent(x, 3, True, CurrentTime);
+      XTestFakeButtonEvent(x, 3, False, 100);
+      XFlush(x);
+      return true;
+    });
+    script.Then([&] {
+      GtkWidget* menu = OpenPopupMenu();
+      GtkWidget* hi = menu ? ItemLabelled(menu, "Say hi") : nullptr;
+      if (!hi || !gtk_widget_get_mapped(hi)) return false;
+      click(hi);
+      return true;
+    });
+    script.Then([&] {
+      if (clicked.size() < 3) return false;
       window->Close();
       App().Quit();
       return true;
@@ -164,8 +217,9 @@ TEST(GtkCoreMenu, MenuBarClickReachesClickAndTheModelUpdatesTheWidget) {
     script.Start();
   });
   ASSERT_TRUE(app->Run().ok());
-  EXPECT_EQ(clicked, (std::vector<std::string>{"wrap on", "open"}));
+  EXPECT_EQ(clicked, (std::vector<std::string>{"wrap on", "open", "hi"}));
   EXPECT_TRUE(wrap->IsChecked());
+  EXPECT_GT(engine_items, 0u) << "the engine's own items did not reach the core";
 
   window.reset();
   SetAppForTesting(nullptr);

@@ -2,6 +2,7 @@
 // clicks reported by the native window, and what the menu layer needs of
 // windows (the focused window, role actions, popups' native windows).
 
+#include "base/ui_queue.h"
 #include "core/menu/context_menu.h"
 #include "core/menu/menu.h"
 #include "core/menu/roles.h"
@@ -35,6 +36,7 @@ bool WindowHandlerImpl::HandlesContextMenu() {
 }
 
 platform::ContextMenuResponse WindowHandlerImpl::ContextMenu(const platform::ContextMenu& menu) {
+  WISP_DCHECK_ON_UI_THREAD(App().Loop());
   platform::ContextMenuResponse engine_menu;
   engine_menu.Default = true;
   WISP_WINDOW_OR(engine_menu);
@@ -68,6 +70,7 @@ void WindowBridgeHost::ContextMenu(const ContextMenuTarget& target) {
 }
 
 void WindowHandlerImpl::MenuItemClicked(int64_t item_id) {
+  WISP_DCHECK_ON_UI_THREAD(App().Loop());
   WISP_WINDOW_OR();
   if (w->IsDestroyed()) return;
   wisp::MenuItemClicked(item_id, w);
@@ -90,6 +93,7 @@ class WindowMenuHooks final : public MenuWindowHooks {
   }
 
   void PerformRole(const std::shared_ptr<Window>& w, const RoleAction& action) override {
+    WISP_DCHECK_ON_UI_THREAD(App().Loop());
     if (!w->native_) return;
     auto page = w->Page();
     const bool content = w->IsContentWindow();

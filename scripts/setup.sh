@@ -10,6 +10,7 @@ packages=(
   g++-mingw-w64-x86-64-posix libz-mingw-w64-dev binutils-mingw-w64-x86-64
   wine wine64
   nlohmann-json3-dev zlib1g-dev libssl-dev libgtest-dev libgmock-dev googletest libbenchmark-dev
+  libicu-dev
   clang-14 libclang-rt-14-dev
   libgtk-3-dev libwebkit2gtk-4.1-dev webkit2gtk-driver
   xvfb xauth xdotool x11-apps libxtst-dev imagemagick fonts-dejavu-core libgl1-mesa-dri

@@ -3,6 +3,9 @@
 #include <cmath>
 #include <unordered_set>
 
+#include "base/ui_queue.h"
+#include "core/app/app.h"
+
 namespace wisp {
 namespace {
 
@@ -102,6 +105,7 @@ bool TargetMatches(const platform::ContextMenu& menu, const PageContextTarget& s
 
 ContextMenuAnswer AnswerContextMenu(const platform::ContextMenu& menu, std::optional<PageContextTarget>& stored,
                                     double zoom, const std::function<void(ContextMenuEvent&)>& fire) {
+  WISP_DCHECK_ON_UI_THREAD(App().Loop());
   platform::ContextMenuTarget target = menu.Target;
   if (stored && !menu.Complete && TargetMatches(menu, *stored, zoom)) {
     Fill(target.LinkURL, stored->LinkURL);

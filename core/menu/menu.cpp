@@ -7,6 +7,7 @@
 #include <unordered_map>
 
 #include "base/result.h"
+#include "base/ui_queue.h"
 #include "core/app/app.h"
 #include "core/app/colour.h"
 #include "core/app/seams.h"
@@ -59,6 +60,7 @@ void PostUpdates(std::vector<std::shared_ptr<const platform::MenuItem>> snapshot
 
 // Installs the application menu (when there is one) and every window menu. UI thread.
 void InstallAll() {
+  WISP_DCHECK_ON_UI_THREAD(App().Loop());
   auto menu = App().ApplicationMenu();
   if (menu) App().Backend().SetApplicationMenu(SnapshotMenu(*menu));
   if (auto* hooks = g_hooks.load()) hooks->InstallWindowMenus();
@@ -438,6 +440,7 @@ std::shared_ptr<const platform::MenuItem> SnapshotItem(const MenuItem& item) {
 }
 
 void MenuItemClicked(int64_t number, const std::shared_ptr<Window>& window) {
+  WISP_DCHECK_ON_UI_THREAD(App().Loop());
   MenuItemPtr item = MenuModel::Lookup(number);
   if (!item) return;
   std::string type, role;

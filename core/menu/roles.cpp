@@ -4,6 +4,8 @@
 #include <atomic>
 #include <mutex>
 
+#include "i18n/catalog.h"
+
 namespace wisp {
 namespace {
 
@@ -79,6 +81,16 @@ std::atomic<bool> g_document_kind{false};
 std::mutex g_source_mu;
 RoleLabelSource g_source;
 
+// The framework catalog in the current locale; empty when the catalog lacks the
+// key or no locale is known yet, so the caller falls back to English.
+std::string CatalogLabel(std::string_view key, const std::string& app) {
+  std::string locale = i18n::CurrentLocale();
+  if (locale.empty()) return "";
+  i18n::Catalog& catalog = i18n::FrameworkCatalog();
+  if (!catalog.Message(locale, key).found) return "";
+  return catalog.Format(locale, key, {{"app", app}});
+}
+
 std::string ReplaceApp(std::string_view text, const std::string& app) {
   std::string out(text);
   static constexpr std::string_view kApp = "{app}";
@@ -150,10 +162,8 @@ std::string RoleLabel(std::string_view role, const std::string& app) {
       std::lock_guard lock(g_source_mu);
       source = g_source;
     }
-    if (source) {
-      std::string text = source(info->key, app);
-      if (!text.empty()) return text;
-    }
+    std::string text = source ? source(info->key, app) : CatalogLabel(info->key, app);
+    if (!text.empty()) return text;
   }
   return ReplaceApp(info->english, app);
 }

@@ -64,9 +64,9 @@ void SetDocumentKindDeclared(bool declared);
 bool DocumentKindDeclared();
 
 // Turns a catalog key into text in the current locale, `app` standing for the
-// "{app}" argument; empty when the catalog has no such message. The locale
-// layer installs one that reads the framework catalog; until then (and when it
-// answers empty) the English text is used.
+// "{app}" argument; empty when there is no such message. By default (and after
+// setting none) the framework catalog is read in i18n::CurrentLocale(); tests
+// install their own. An empty answer falls back to the English text.
 using RoleLabelSource = std::function<std::string(std::string_view key, const std::string& app)>;
 void SetRoleLabelSource(RoleLabelSource source);
 

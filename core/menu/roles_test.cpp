@@ -7,6 +7,7 @@
 
 #include "core/menu/menu.h"
 #include "core/menu/menu_test_fixture.h"
+#include "i18n/catalog.h"
 
 namespace wisp {
 namespace {
@@ -78,6 +79,22 @@ TEST_F(RolesTest, ADeclaredDocumentKindChangesCloseAndTheFileMenu) {
   SetDocumentKindDeclared(false);
   EXPECT_EQ(close->CurrentLabel(), "Close");
   EXPECT_EQ(SubmenuText(*file), "New,Open\u2026,Open Recent,-,Save,Save As\u2026,Revert,-,Close,-,Exit");
+}
+
+// Every role with a catalog key has its message in the framework catalog, and
+// the English catalog text is the table's English text.
+TEST(RoleLabels, TheFrameworkCatalogHoldsEveryRoleLabel) {
+  i18n::SetLocaleFunc([] { return std::string("en"); });
+  for (std::string_view role : KnownRoles()) {
+    const RoleInfo* info = FindRole(role);
+    ASSERT_TRUE(info);
+    if (info->key.empty()) continue;
+    EXPECT_TRUE(i18n::FrameworkCatalog().Message("en", info->key).found) << info->key;
+    std::string english(info->english);
+    if (auto at = english.find("{app}"); at != std::string::npos) english.replace(at, 5, "Pello");
+    EXPECT_EQ(RoleLabel(role, "Pello"), english) << role;
+  }
+  i18n::SetLocaleFunc(nullptr);
 }
 
 TEST(ZoomSteps, FollowTheLevelsWithASmallAllowance) {

@@ -1,12 +1,9 @@
-// The core's menu model on the GTK backend, end to end under Xvfb: the
-// application menu, shown as a window's menu bar, clicked with real X input
+// The core's menus on the GTK backend, end to end under Xvfb: a core window's
+// menu (`Window.SetMenu`), shown as its menu bar, clicked with real X input
 // (XTest) as a user would; the click reaches the item's `Click`, and a check
 // item's new state comes back from the model as a live update of its widget.
-// Then a right-click on the page: the core's context-menu round trip adds an
-// item to the engine's menu, and choosing it runs its `Click`.
-//
-// The window is the backend's own, with a handler that hands menu clicks and
-// context menus to the core as a core window's handler does.
+// Then a right-click on the page: a `Page.OnContextMenu` listener adds an item
+// to the engine's menu, and choosing it runs its `Click`.
 
 #include <gtest/gtest.h>
 #include <gtk/gtk.h>
@@ -22,9 +19,9 @@
 #include "core/app/app.h"
 #include "core/menu/context_menu.h"
 #include "core/menu/menu.h"
+#include "core/window/page.h"
+#include "core/window/window.h"
 #include "gtk/gtk_backend.h"
-#include "gtk/native_window.h"
-#include "platform/base_window.h"
 #include "testing/remove_tree.h"
 #include "testing/watchdog.h"
 
@@ -34,23 +31,6 @@
 
 namespace wisp {
 namespace {
-
-class ForwardingHandler final : public platform::BaseWindowHandler {
- public:
-  std::vector<std::string> messages;
-  std::function<void(ContextMenuEvent&)> on_context_menu;
-  std::shared_ptr<wisp::Menu> shown;  // keeps the context menu's items alive while it is open
-
-  void MenuItemClicked(int64_t id) override { wisp::MenuItemClicked(id, nullptr); }
-  void Message(const std::string& text) override { messages.push_back(text); }
-  bool HandlesContextMenu() override { return true; }
-  platform::ContextMenuResponse ContextMenu(const platform::ContextMenu& menu) override {
-    std::optional<PageContextTarget> stored;
-    ContextMenuAnswer answer = AnswerContextMenu(menu, stored, 1, on_context_menu);
-    shown = answer.shown;
-    return answer.response;
-  }
-};
 
 // The popup menu on screen now (a GtkMenu in a mapped popup window), or none.
 GtkWidget* OpenPopupMenu() {
@@ -111,7 +91,7 @@ TEST(GtkCoreMenu, MenuBarAndContextMenuClicksReachClick) {
   std::vector<std::string> clicked;
   auto open = std::make_shared<MenuItem>();
   open->Label = "&Open";
-  open->Click = [&](MenuItem& item, const std::shared_ptr<Window>&) { clicked.push_back("open"); };
+  open->Click = [&](MenuItem&, const std::shared_ptr<Window>&) { clicked.push_back("open"); };
   auto wrap = std::make_shared<MenuItem>();
   wrap->Label = "Wrap";
   wrap->Type = "checkbox";
@@ -121,31 +101,47 @@ TEST(GtkCoreMenu, MenuBarAndContextMenuClicksReachClick) {
   auto file = std::make_shared<MenuItem>();
   file->Label = "&File";
   file->Submenu = std::vector<MenuItemPtr>{open, wrap};
-  app->SetApplicationMenu(NewMenu({file}));
 
-  auto handler = std::make_shared<ForwardingHandler>();
   size_t engine_items = 0;
-  handler->on_context_menu = [&](ContextMenuEvent& event) {
+  auto on_context_menu = [&](ContextMenuEvent& event) {
     engine_items = event.Menu->Items().size();
     auto hi = std::make_shared<MenuItem>();
     hi->Label = "Say hi";
     hi->Click = [&](MenuItem&, const std::shared_ptr<Window>&) { clicked.push_back("hi"); };
     event.Menu->Append({hi});
   };
-  std::shared_ptr<gtk::NativeWindow> window;
+
+  std::shared_ptr<Window> window;
   Script script;
   Display* x = nullptr;
   GtkWidget* bar = nullptr;
   GtkWidget* submenu = nullptr;
+  bool loaded = false;
+  // The menu bar sits in the box above the view, the window's only child.
+  auto find_bar = [&]() -> GtkWidget* {
+    auto* top = reinterpret_cast<GtkWidget*>(window->NativeHandle());
+    GtkWidget* box = top ? gtk_bin_get_child(GTK_BIN(top)) : nullptr;
+    if (!box || !GTK_IS_CONTAINER(box)) return nullptr;
+    GtkWidget* found = nullptr;
+    GList* children = gtk_container_get_children(GTK_CONTAINER(box));
+    for (GList* l = children; l && !found; l = l->next) {
+      if (GTK_IS_MENU_BAR(l->data) && gtk_widget_get_mapped(GTK_WIDGET(l->data))) found = GTK_WIDGET(l->data);
+    }
+    g_list_free(children);
+    return found;
+  };
+  auto click_at = [&](int px, int py, unsigned button) {
+    XTestFakeMotionEvent(x, -1, px, py, CurrentTime);
+    XTestFakeButtonEvent(x, button, True, CurrentTime);
+    XTestFakeButtonEvent(x, button, False, 100);
+    XFlush(x);
+  };
   auto click = [&](GtkWidget* widget) {
     GtkAllocation a;
     gtk_widget_get_allocation(widget, &a);
     gint ox = 0, oy = 0;
     gdk_window_get_origin(gtk_widget_get_window(widget), &ox, &oy);
-    XTestFakeMotionEvent(x, -1, ox + a.x + a.width / 2, oy + a.y + a.height / 2, CurrentTime);
-    XTestFakeButtonEvent(x, 1, True, CurrentTime);
-    XTestFakeButtonEvent(x, 1, False, 100);
-    XFlush(x);
+    click_at(ox + a.x + a.width / 2, oy + a.y + a.height / 2, 1);
   };
   auto open_file = [&] {
     script.Then([&] {
@@ -157,22 +153,21 @@ TEST(GtkCoreMenu, MenuBarAndContextMenuClicksReachClick) {
 
   app->WhenReady([&] {
     x = GDK_DISPLAY_XDISPLAY(gdk_display_get_default());
-    platform::WindowOptions options;
+    WindowOptions options;
     options.Title = "core menus";
+    options.URL = "about:blank";
+    options.X = 40;
+    options.Y = 40;
     options.Width = 400;
     options.Height = 240;
     options.Frameless = true;
-    options.Zoom = 1;
-    auto made = App().Backend().NewWindow(options, handler);
-    ASSERT_TRUE(made.ok());
-    window = std::dynamic_pointer_cast<gtk::NativeWindow>(made.Value());
-    window->LoadHTML("<!doctype html><script>onload = () => webkit.messageHandlers.wisp.postMessage('ready')</script>",
-                     "about:blank");
-    window->SetBounds({40, 40, 400, 240});
-    window->Show();
+    window = NewWindow(options);
+    window->Page()->OnDidNavigate([&](const std::string&) { loaded = true; });
+    window->Page()->OnContextMenu(on_context_menu);
+    window->SetMenu(NewMenu({file}));
     script.Then([&] {
-      bar = window->MenuBarWidget();
-      if (!bar || handler->messages.empty()) return false;
+      bar = find_bar();
+      if (!bar || !loaded) return false;
       submenu = gtk_menu_item_get_submenu(GTK_MENU_ITEM(ItemLabelled(bar, "_File")));
       return true;
     });
@@ -190,15 +185,12 @@ TEST(GtkCoreMenu, MenuBarAndContextMenuClicksReachClick) {
       click(ItemLabelled(submenu, "_Open"));
       return true;
     });
+    // A right-click in the page, well below the menu bar.
     script.Then([&] {
       if (clicked.size() < 2) return false;
-      // Right-click in the page, well below the menu bar.
-      GdkRectangle frame;
-      gdk_window_get_frame_extents(gtk_widget_get_window(gtk_widget_get_toplevel(bar)), &frame);
-      XTestFakeMotionEvent(x, -1, frame.x + 200, frame.y + 160, CurrentTime);
-      XTestFakeButtonEvent(x, 3, True, CurrentTime);
-      XTestFakeButtonEvent(x, 3, False, 100);
-      XFlush(x);
+      gint ox = 0, oy = 0;
+      gdk_window_get_origin(gtk_widget_get_window(bar), &ox, &oy);
+      click_at(ox + 200, oy + 160, 3);
       return true;
     });
     script.Then([&] {
@@ -210,7 +202,6 @@ TEST(GtkCoreMenu, MenuBarAndContextMenuClicksReachClick) {
     });
     script.Then([&] {
       if (clicked.size() < 3) return false;
-      window->Close();
       App().Quit();
       return true;
     });

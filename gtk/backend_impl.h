@@ -3,6 +3,8 @@
 // UI thread except where a method says otherwise.
 
 #include <atomic>
+#include <memory>
+#include <optional>
 #include <set>
 #include <string>
 
@@ -10,6 +12,7 @@
 
 #include "gtk/services.h"
 #include "platform/base_backend.h"
+#include "platform/menu.h"
 
 namespace wisp::gtk {
 
@@ -35,6 +38,15 @@ class GtkBackend final : public platform::BaseBackend {
   platform::Theme& Theme() override { return theme_; }
   void Wake() override;  // any thread
   bool WebViewAvailable() override { return true; }
+  void SetApplicationMenu(std::shared_ptr<const platform::Menu> menu) override;
+  void UpdateMenuItem(std::shared_ptr<const platform::MenuItem> item) override;
+  void PopupMenu(std::shared_ptr<const platform::Menu> menu, std::shared_ptr<platform::Window> window,
+                 std::optional<platform::Point> at) override;
+
+  // The application menu as updated since it was set, or none.
+  const platform::Menu* ApplicationMenu() const { return app_menu_.get(); }
+  // An item of a window-less popup was chosen.
+  void AppMenuItemChosen(const platform::MenuItem& item);
 
   // The one web context of the process, made in Init.
   WebKitWebContext* Context() const { return context_; }
@@ -50,6 +62,7 @@ class GtkBackend final : public platform::BaseBackend {
   static WebKitWebView* OnCreateWebView(WebKitAutomationSession* session, gpointer self);
 
   platform::AppHandler* handler_ = nullptr;
+  std::shared_ptr<platform::Menu> app_menu_;
   WebKitWebContext* context_ = nullptr;
   GMainLoop* loop_ = nullptr;
   bool quit_requested_ = false;

@@ -99,8 +99,16 @@ void NativeWindow::Build(const platform::WindowOptions& options) {
                                 static_cast<gint>(options.Height));
   }
   ApplySizeLimits();
-  gtk_container_add(GTK_CONTAINER(window_), GTK_WIDGET(view_));
+  // A box, so that a menu bar can sit above the view.
+  box_ = gtk_box_new(GTK_ORIENTATION_VERTICAL, 0);
+  gtk_box_pack_end(GTK_BOX(box_), GTK_WIDGET(view_), TRUE, TRUE, 0);
+  gtk_container_add(GTK_CONTAINER(window_), box_);
   gtk_widget_show(GTK_WIDGET(view_));
+  gtk_widget_show(box_);
+  accels_ = gtk_accel_group_new();
+  gtk_window_add_accel_group(GTK_WINDOW(window_), accels_);
+  auto_hide_menu_ = options.AutoHideMenu;
+  InstallMenu();  // the application menu, when there is one
 
   if (options.Center || (options.X == 0 && options.Y == 0)) {
     gtk_window_set_position(GTK_WINDOW(window_), GTK_WIN_POS_CENTER);
@@ -116,6 +124,8 @@ void NativeWindow::Build(const platform::WindowOptions& options) {
   g_signal_connect(window_, "configure-event", G_CALLBACK(OnConfigure), this);
   g_signal_connect(window_, "focus-in-event", G_CALLBACK(OnFocusIn), this);
   g_signal_connect(window_, "focus-out-event", G_CALLBACK(OnFocusOut), this);
+  g_signal_connect(window_, "key-press-event", G_CALLBACK(OnMenuKey), this);
+  g_signal_connect(window_, "key-release-event", G_CALLBACK(OnMenuKey), this);
 }
 
 void NativeWindow::ApplySizeLimits() {
@@ -134,8 +144,19 @@ void NativeWindow::ApplySizeLimits() {
   gtk_window_set_geometry_hints(GTK_WINDOW(window_), nullptr, &geometry, static_cast<GdkWindowHints>(hints));
 }
 
+std::vector<NativeWindow*> NativeWindow::All() {
+  std::vector<NativeWindow*> all;
+  for (auto& [view, window] : Views()) all.push_back(window);
+  return all;
+}
+
 void NativeWindow::Teardown() {
   Views().erase(view_);
+  bar_.reset();
+  if (accels_) {
+    gtk_window_remove_accel_group(GTK_WINDOW(window_), accels_);
+    g_clear_object(&accels_);
+  }
   file_drop_.reset();
   AbortResponses();
   g_signal_handlers_disconnect_by_data(window_, this);

@@ -26,6 +26,7 @@
 #include <webkit2/webkit2.h>
 
 #include "gtk/file_drop.h"
+#include "gtk/menu.h"
 #include "platform/base_window.h"
 
 namespace wisp::gtk {
@@ -42,6 +43,8 @@ class NativeWindow final : public platform::BaseWindow, public std::enable_share
   static NativeWindow* OfView(WebKitWebView* view);
   // The most recently created open window's view, for an automation client.
   static WebKitWebView* NewestAutomatedView();
+  // Every open window, in no particular order.
+  static std::vector<NativeWindow*> All();
 
   void HandleSchemeRequest(WebKitURISchemeRequest* request);
   // A download the engine started in some view: handed to that view's window,
@@ -99,6 +102,8 @@ class NativeWindow final : public platform::BaseWindow, public std::enable_share
   void SetContentBounds(platform::Rect bounds) override;
   void SetFullScreen(bool on) override;
   void SetMaximizable(bool on) override { maximizable_ = on; }
+  void SetAutoHideMenu(bool on) override;
+  void SetMenu(std::shared_ptr<const platform::Menu> menu) override;
   void SetMaximumSize(platform::Size size) override;
   void SetMinimizable(bool on) override { minimizable_ = on; }
   void SetMinimumSize(platform::Size size) override;
@@ -113,6 +118,23 @@ class NativeWindow final : public platform::BaseWindow, public std::enable_share
   platform::TitleBar TitleBar() override;
   void TitleBarDoubleClicked() override;
   void Unmaximize() override;
+
+  // ---- Menus (window_menu.cpp) ----
+  // The application menu changed: shown unless the window has its own.
+  void ApplicationMenuChanged();
+  // One item changed: the window's copy of its menu follows (the live widgets
+  // are updated by MenuTree::UpdateAll).
+  void ApplyMenuItem(const platform::MenuItem& item);
+  // An item of this window's menus was chosen: an edit role runs in the page,
+  // anything else is reported to the handler.
+  void MenuItemChosen(const platform::MenuItem& item);
+  // Runs an edit role's command in the page; false for any other role.
+  bool PerformEditRole(const std::string& role);
+  // Shows `tree` over this window at `at` (DIPs in the content area) or at the
+  // pointer, and returns when it is dismissed.
+  void RunPopup(MenuTree& tree, std::optional<platform::Point> at);
+  // The menu bar widget shown now, or none (tests).
+  GtkWidget* MenuBarWidget() const { return bar_ ? bar_->Widget() : nullptr; }
 
  private:
   NativeWindow(GtkBackend& backend, const platform::WindowOptions& options,
@@ -162,6 +184,22 @@ class NativeWindow final : public platform::BaseWindow, public std::enable_share
   platform::Size min_size_, max_size_;
   platform::Rect last_frame_{};
   uint64_t serial_ = 0;  // creation order, for automation
+
+  // ---- Menus (window_menu.cpp) ----
+  void InstallMenu();
+  void ShowMenuBar(bool on);
+  static gboolean OnMenuKey(GtkWidget*, GdkEventKey* event, gpointer self);
+  static void OnMenuBarDone(GtkMenuShell*, gpointer self);
+  // The engine's context menu: the core's answer replaces its items.
+  bool HandleContextMenu(WebKitContextMenu* menu, GdkEvent* event, WebKitHitTestResult* hit);
+
+  GtkWidget* box_ = nullptr;  // the menu bar above the view
+  GtkAccelGroup* accels_ = nullptr;
+  std::shared_ptr<platform::Menu> own_menu_;  // SetMenu's, kept current by updates
+  std::unique_ptr<MenuTree> bar_;
+  bool auto_hide_menu_ = false;
+  bool menu_revealed_ = false;
+  bool alt_alone_ = false;  // Alt went down with nothing else since
 
   // ---- Requests of the page (window_requests.cpp) ----
   // Answers or cuts every scheme response still in flight (the window is going).

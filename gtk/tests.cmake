@@ -14,3 +14,18 @@ wisp_test(gtk_core_test LABELS gtk e2e
   LIBS wisp_core wisp_gtk wisp_testing PkgConfig::WISP_GTK)
 set_target_properties(gtk_core_test PROPERTIES
   CROSSCOMPILING_EMULATOR ${PROJECT_SOURCE_DIR}/tests/e2e/xvfb-run.sh)
+
+# Native menus: menu bars, shortcuts, updates, popups and context menus, driven
+# with real X input (XTest).
+wisp_test(gtk_menu_test LABELS menu gtk e2e
+  SOURCES menu_test.cpp
+  LIBS wisp_gtk wisp_testing PkgConfig::WISP_GTK PkgConfig::WISP_XTST)
+set_target_properties(gtk_menu_test PROPERTIES
+  CROSSCOMPILING_EMULATOR ${PROJECT_SOURCE_DIR}/tests/e2e/xvfb-run.sh)
+
+# The core's menu model on this backend, clicked with real X input.
+wisp_test(gtk_core_menu_test LABELS menu gtk e2e
+  SOURCES core_menu_test.cpp
+  LIBS wisp_core wisp_gtk wisp_testing PkgConfig::WISP_GTK PkgConfig::WISP_XTST)
+set_target_properties(gtk_core_menu_test PROPERTIES
+  CROSSCOMPILING_EMULATOR ${PROJECT_SOURCE_DIR}/tests/e2e/xvfb-run.sh)

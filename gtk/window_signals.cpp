@@ -123,10 +123,13 @@ gboolean NativeWindow::OnPermission(WebKitWebView*, WebKitPermissionRequest* req
   return TRUE;
 }
 
-gboolean NativeWindow::OnContextMenu(WebKitWebView*, WebKitContextMenu*, GdkEvent*, WebKitHitTestResult*,
-                                     gpointer self) {
-  // The engine's own menu (reload, inspect) only where developer tools are on.
-  return static_cast<NativeWindow*>(self)->dev_tools_ ? FALSE : TRUE;
+gboolean NativeWindow::OnContextMenu(WebKitWebView*, WebKitContextMenu* menu, GdkEvent* event,
+                                     WebKitHitTestResult* hit, gpointer self) {
+  auto* w = static_cast<NativeWindow*>(self);
+  // While the core listens it decides (window_menu.cpp); otherwise the
+  // engine's own menu (reload, inspect) only where developer tools are on.
+  if (w->handler_->HandlesContextMenu()) return w->HandleContextMenu(menu, event, hit) ? TRUE : FALSE;
+  return w->dev_tools_ ? FALSE : TRUE;
 }
 
 }  // namespace wisp::gtk

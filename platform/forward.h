@@ -24,8 +24,7 @@ class Page;
 class Surface;
 struct WindowOptions;
 
-// Immutable menu snapshots keyed by process-wide item numbers (the menu model
-// defines them; the contract only passes them to the backend).
+// Immutable menu snapshots keyed by process-wide item numbers (menu.h).
 struct Menu;
 struct MenuItem;
 

@@ -17,6 +17,20 @@ Status FakeBackend::Init(platform::AppHandler* handler, const platform::AppOptio
   return {};
 }
 
+void FakeBackend::SetApplicationMenu(std::shared_ptr<const platform::Menu> menu) {
+  menu_calls.push_back({"SetApplicationMenu", std::move(menu), nullptr, nullptr, std::nullopt});
+}
+
+void FakeBackend::UpdateMenuItem(std::shared_ptr<const platform::MenuItem> item) {
+  menu_calls.push_back({"UpdateMenuItem", nullptr, std::move(item), nullptr, std::nullopt});
+}
+
+void FakeBackend::PopupMenu(std::shared_ptr<const platform::Menu> menu, std::shared_ptr<platform::Window> window,
+                            std::optional<platform::Point> at) {
+  menu_calls.push_back({"PopupMenu", menu, nullptr, std::move(window), at});
+  if (on_popup && menu) on_popup(*menu);
+}
+
 bool FakeBackend::IsMainThread() { return std::this_thread::get_id() == main_thread_; }
 
 wisp::Status FakeBackend::Run() {

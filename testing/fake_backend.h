@@ -25,6 +25,7 @@
 
 #include "platform/base_backend.h"
 #include "platform/extensions.h"
+#include "platform/menu.h"
 
 namespace wisp::testing {
 
@@ -66,6 +67,22 @@ class FakeBackend : public platform::BaseBackend, public platform::ExitBackend {
   platform::Clipboard& Clipboard() override { return clipboard_; }
   // Told last when the application finishes.
   void Exiting() override;
+
+  // Menus: recorded in call order (UI thread).
+  void SetApplicationMenu(std::shared_ptr<const platform::Menu> menu) override;
+  void UpdateMenuItem(std::shared_ptr<const platform::MenuItem> item) override;
+  void PopupMenu(std::shared_ptr<const platform::Menu> menu, std::shared_ptr<platform::Window> window,
+                 std::optional<platform::Point> at) override;
+  struct MenuCall {
+    std::string op;                                  // "SetApplicationMenu", "UpdateMenuItem", "PopupMenu"
+    std::shared_ptr<const platform::Menu> menu;      // SetApplicationMenu, PopupMenu
+    std::shared_ptr<const platform::MenuItem> item;  // UpdateMenuItem
+    std::shared_ptr<platform::Window> window;        // PopupMenu
+    std::optional<platform::Point> at;               // PopupMenu
+  };
+  std::vector<MenuCall> menu_calls;
+  // Runs inside PopupMenu before it returns, as the user choosing an item would.
+  std::function<void(const platform::Menu&)> on_popup;
 
   // Test controls. Any thread unless noted.
   void FailInit(Error err);

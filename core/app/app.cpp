@@ -123,6 +123,9 @@ Status Application::Run() {
 
   initialized_ = true;
   loop_.EnableSignals();
+  if (auto dock = DockMenu()) {
+    if (MenuSeam* menus = menus_.load()) Backend().App().SetDockMenu(menus->Snapshot(dock));
+  }
 
   // Tasks posted before Run are drained as soon as the native loop runs.
   Backend().Signal();
@@ -257,6 +260,32 @@ void Application::SetDocumentExtensions(std::vector<std::string> extensions) {
 
 void Application::SetWindowRegistry(WindowRegistrySeam* registry) { windows_ = registry; }
 
+void Application::SetMenuSeam(MenuSeam* menus) { menus_.store(menus); }
+
+void Application::SetApplicationMenu(std::shared_ptr<wisp::Menu> menu) {
+  {
+    std::lock_guard lock(mu_);
+    menu_ = std::move(menu);
+    menu_set_ = true;
+  }
+  if (MenuSeam* menus = menus_.load()) menus->Refresh();
+}
+
+std::shared_ptr<wisp::Menu> Application::ApplicationMenu() const {
+  std::lock_guard lock(mu_);
+  return menu_;
+}
+
+void Application::SetDockMenu(std::shared_ptr<wisp::Menu> menu) {
+  std::lock_guard lock(mu_);
+  dock_menu_ = std::move(menu);
+}
+
+std::shared_ptr<wisp::Menu> Application::DockMenu() const {
+  std::lock_guard lock(mu_);
+  return dock_menu_;
+}
+
 void Application::SetForceStopDelay(std::chrono::milliseconds delay) { force_stop_delay_ = delay; }
 
 void Application::SetExitForTesting(std::function<void(int)> exit) { exit_ = std::move(exit); }
@@ -280,13 +309,27 @@ Remover Application::OnWindowCreated(std::function<void(const std::shared_ptr<Wi
 void Application::FireWindowCreated(const std::shared_ptr<Window>& window) { on_window_created_.Fire(window); }
 
 void Application::BecomeReady() {
+  MenuSeam* menus = menus_.load();
+  bool menu_set;
+  {
+    std::lock_guard lock(mu_);
+    menu_set = menu_set_;
+  }
+  // Built outside the lock: the default menu takes its labels from the catalog.
+  std::shared_ptr<wisp::Menu> fallback = !menu_set && menus ? menus->DefaultMenu() : nullptr;
   std::vector<Task> actions;
+  std::shared_ptr<wisp::Menu> menu;
   {
     std::lock_guard lock(mu_);
     ready_ = true;
     actions.swap(when_ready_);
+    if (!menu_set_) menu_ = fallback;
+    menu = menu_;
   }
   ready_cv_.notify_all();
+
+  // Without a menu layer there is no menu, and nothing to take away either.
+  if (menus) Backend().SetApplicationMenu(menu ? menus->Snapshot(menu) : nullptr);
 
   on_ready_.Fire();
   for (auto& action : actions) action();

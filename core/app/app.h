@@ -75,6 +75,14 @@ class Application {
   void SetActivationPolicy(std::string policy);
   void SetDMABUFRenderer(std::string renderer);
 
+  // The application menu: installed for every window at readiness (the default
+  // menu when the program set none) and again after every change. Any thread.
+  void SetApplicationMenu(std::shared_ptr<wisp::Menu> menu);
+  std::shared_ptr<wisp::Menu> ApplicationMenu() const;
+  // The dock menu, handed to the backend once when `Run` starts. Any thread.
+  void SetDockMenu(std::shared_ptr<wisp::Menu> menu);
+  std::shared_ptr<wisp::Menu> DockMenu() const;
+
   // Named application folders ("exe", "home", "temp", "appData", "userData",
   // "logs", "cache", "desktop", ..., "resources"); an override wins.
   Result<std::string> Path(const std::string& name);
@@ -115,6 +123,8 @@ class Application {
   platform::Backend& Backend();  // created on first use
   MainLoop& Loop() { return loop_; }
   void SetWindowRegistry(WindowRegistrySeam* registry);
+  void SetMenuSeam(MenuSeam* menus);
+  MenuSeam* Menus() const { return menus_.load(); }
   // The window registry calls this when a window was destroyed, no nested destroy
   // is in progress and no window is left. UI thread.
   void LastWindowClosed();
@@ -133,6 +143,8 @@ class Application {
   bool IsQuitting() const { return quitting_; }
   bool IsStopping() const { return stopping_; }
   bool IsEnded() const { return ended_; }
+  // Run has initialised the backend. UI thread.
+  bool IsInitialized() const { return initialized_; }
 
  private:
   class AppHandlerImpl;
@@ -159,6 +171,7 @@ class Application {
   std::unique_ptr<AppHandlerImpl> handler_;
   MainLoop loop_;
   WindowRegistrySeam* windows_ = nullptr;
+  std::atomic<MenuSeam*> menus_{nullptr};
 
   mutable std::mutex mu_;
   std::condition_variable ready_cv_;  // readyCh
@@ -170,6 +183,9 @@ class Application {
   bool ready_ = false;
   std::optional<Error> ready_failure_;  // Run ended before readiness
   std::vector<Task> when_ready_;
+  std::shared_ptr<wisp::Menu> menu_;
+  bool menu_set_ = false;
+  std::shared_ptr<wisp::Menu> dock_menu_;
   std::map<std::string, std::string> paths_;
   bool relaunch_ = false;
   std::vector<std::string> relaunch_args_;

@@ -43,6 +43,11 @@ bool Application::AppHandlerImpl::QuitRequested() {
 
 void Application::AppHandlerImpl::Ready() { app_->BecomeReady(); }
 
+// Items exist only once the menu layer registered itself.
+void Application::AppHandlerImpl::MenuItemClicked(int64_t id) {
+  if (MenuSeam* menus = app_->Menus()) menus->MenuItemClicked(id);
+}
+
 void Application::AppHandlerImpl::Terminating() {
   app_->EndSession();
   app_->Finish();

@@ -5,6 +5,10 @@
 // registry the application has no windows to close or update.
 
 #include <cstddef>
+#include <cstdint>
+#include <memory>
+
+#include "platform/forward.h"
 
 namespace wisp {
 
@@ -27,6 +31,28 @@ class WindowRegistrySeam {
   // background and tint, and its page is sent the preferences when they differ
   // from the ones it last received (content windows get none).
   virtual void ThemeChanged() = 0;
+};
+
+class Menu;  // the core menu (core/menu)
+
+// The menu layer, as the lifecycle sees it: the application keeps its menu but
+// cannot look inside one. The menu layer registers itself with
+// `App().SetMenuSeam` as soon as the program makes its first menu, so an
+// application without menus has no seam and installs none.
+class MenuSeam {
+ public:
+  virtual ~MenuSeam() = default;
+
+  // The menu installed at readiness when the program set none (may be none). UI thread.
+  virtual std::shared_ptr<Menu> DefaultMenu() = 0;
+  // An immutable copy of `menu` for the backend. Any thread.
+  virtual std::shared_ptr<const platform::Menu> Snapshot(const std::shared_ptr<Menu>& menu) = 0;
+  // Once ready: posts the reinstallation of the application menu and every
+  // window's menu. Any thread.
+  virtual void Refresh() = 0;
+  // An item of the application menu (or of a popup shown without a window) was
+  // chosen; the focused window is its target. UI thread.
+  virtual void MenuItemClicked(int64_t id) = 0;
 };
 
 }  // namespace wisp

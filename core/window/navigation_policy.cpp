@@ -61,6 +61,7 @@ bool WindowHandlerImpl::WillNavigate(const platform::Navigation& nav) {
 void WindowHandlerImpl::NavigationCommitted(const std::string& url) {
   WISP_WINDOW_OR();
   PageState& page = w->PageData();
+  w->context_target_.reset();  // it described the document that has gone
   page.trusted = page.IsTrustedURL(url);
   if (w->bridge_) w->bridge_->SetTrusted(page.trusted);
   if (page.policy.untrusted) page.origin = PageOrigin(url);

@@ -298,6 +298,7 @@ WISP_PAGE_EVENT(OnThemeColorChanged, on_theme_color_changed, std::function<void(
 WISP_PAGE_EVENT(OnAudibleChanged, on_audible_changed, std::function<void(bool)>)
 using CaptureFn = std::function<void(platform::CaptureKind, platform::CaptureState)>;
 WISP_PAGE_EVENT(OnCaptureStateChanged, on_capture_state_changed, CaptureFn)
+WISP_PAGE_EVENT(OnContextMenu, on_context_menu, std::function<void(ContextMenuEvent&)>)
 
 #undef WISP_PAGE_EVENT
 

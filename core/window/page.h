@@ -31,6 +31,8 @@
 
 namespace wisp {
 
+struct ContextMenuEvent;
+
 class Window;
 struct PageState;
 
@@ -188,6 +190,9 @@ class Page {
   Remover OnThemeColorChanged(std::function<void(platform::Color, bool)> fn);
   Remover OnAudibleChanged(std::function<void(bool)> fn);
   Remover OnCaptureStateChanged(std::function<void(platform::CaptureKind, platform::CaptureState)> fn);
+  // The web engine's context menu, before it is shown (core/menu/context_menu.h).
+  // Without any listener the engine's menus are never intercepted.
+  Remover OnContextMenu(std::function<void(ContextMenuEvent&)> fn);
 
  private:
   const std::weak_ptr<wisp::Window> w_;

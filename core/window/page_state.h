@@ -17,6 +17,7 @@
 
 #include "core/app/events.h"
 #include "core/app/listeners.h"
+#include "core/menu/context_menu.h"
 #include "core/window/page.h"
 #include "core/window/trust.h"
 #include "platform/window_records.h"
@@ -83,6 +84,7 @@ struct PageState {
   Listeners<platform::Color, bool> on_theme_color_changed;
   Listeners<bool> on_audible_changed;
   Listeners<platform::CaptureKind, platform::CaptureState> on_capture_state_changed;
+  Listeners<ContextMenuEvent&> on_context_menu;
 };
 
 }  // namespace wisp

@@ -24,10 +24,12 @@
 
 #include "base/context.h"
 #include "base/result.h"
-#include "core/window/colour.h"
+#include "core/app/colour.h"
 #include "core/app/events.h"
 #include "core/window/fit.h"
 #include "core/app/listeners.h"
+#include "core/menu/context_menu.h"
+#include "core/menu/menu.h"
 #include "core/window/page.h"
 #include "core/window/window_options.h"
 #include "platform/geometry.h"
@@ -43,6 +45,7 @@ class WindowRegistry;
 class WindowHandlerImpl;
 class WindowBridgeHost;
 class WindowCommandsImpl;
+class WindowMenuHooks;
 
 class Window : public std::enable_shared_from_this<Window> {
  public:
@@ -140,6 +143,11 @@ class Window : public std::enable_shared_from_this<Window> {
   Status SetIcon(const platform::Bytes& png);
   Status SetThumbBar(const std::vector<platform::ThumbButton>& buttons);
 
+  // The window's own menu bar; none removes it. The menu is installed as a
+  // snapshot and again whenever the installed menus are refreshed.
+  void SetMenu(std::shared_ptr<wisp::Menu> menu);
+  std::shared_ptr<wisp::Menu> Menu();
+
   // Close asks the close listeners first; Destroy does not.
   void Close();
   void Destroy();
@@ -175,6 +183,7 @@ class Window : public std::enable_shared_from_this<Window> {
   friend class WindowRegistry;
   friend class WindowHandlerImpl;
   friend class WindowBridgeHost;
+  friend class WindowMenuHooks;
   friend std::shared_ptr<Window> CreateWindowOnUI(const WindowOptions&, std::optional<Background>,
                                                   std::optional<Background>, uintptr_t);
   friend std::shared_ptr<Window> NewWindow(const WindowOptions& options);
@@ -274,6 +283,15 @@ class Window : public std::enable_shared_from_this<Window> {
   bool hidden_title_bar_ = false;
   std::shared_ptr<const Preferences> preferences_;  // what the preferences script tells new documents
   size_t thumb_count_ = 0;
+
+  // Menus (UI thread): the menu bar; what the page runtime last reported of a
+  // right-clicked element (kept only while the page has context-menu
+  // listeners); the context menu last shown, so that its items stay reachable.
+  std::shared_ptr<wisp::Menu> menu_;
+  std::optional<PageContextTarget> context_target_;
+  std::shared_ptr<wisp::Menu> shown_context_menu_;
+  // Installs a snapshot of `menu_` in the native window.
+  void InstallMenuNow();
 
   std::string title_;
   std::string represented_file_;

@@ -90,6 +90,7 @@ void WindowRegistry::Attach() {
     }
   }
   App().SetWindowRegistry(this);
+  RegisterWindowMenuHooks();
 }
 
 void WindowRegistry::Add(const std::shared_ptr<Window>& w) {

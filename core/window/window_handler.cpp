@@ -145,11 +145,6 @@ void WindowHandlerImpl::Popped() {
   w->DestroyNow();
 }
 
-platform::ContextMenuResponse WindowHandlerImpl::ContextMenu(const platform::ContextMenu&) {
-  platform::ContextMenuResponse response;
-  response.Default = true;
-  return response;
-}
 
 void WindowHandlerImpl::EnteredFullScreen() {
   WISP_WINDOW_OR();
@@ -186,8 +181,6 @@ void WindowHandlerImpl::Resized() {
   w->on_resize_.Fire();
 }
 
-// No module serves window menus: a click has nobody to reach.
-void WindowHandlerImpl::MenuItemClicked(int64_t) {}
 
 void WindowHandlerImpl::Message(const std::string& text) {
   WISP_WINDOW_OR();

@@ -104,7 +104,7 @@ class WindowHandlerImpl final : public platform::WindowHandler,
   void Focused() override;
   bool HandlesCertificateErrors() override;
   bool HandlesClientCertificates() override;
-  bool HandlesContextMenu() override { return false; }
+  bool HandlesContextMenu() override;
   void LeftFullScreen() override;
   void LoadFailed(const std::string& url, int64_t code, const std::string& description) override;
   void LoadFinished() override;
@@ -152,6 +152,7 @@ class WindowBridgeHost final : public BridgeHost {
   void ContentSize(double width, double height, double scrollbar, double horizontal_scrollbar) override;
   void FilesDropped(double x, double y) override;
   void ThemeColor(const std::string& value) override;
+  void ContextMenu(const ContextMenuTarget& target) override;
   void SendReadyEvents(Bridge& bridge) override;
   void DOMReady(bool first) override;
   bool LoopStopped() const override;
@@ -178,6 +179,9 @@ class WindowCommandsImpl final : public WindowCommands {
  private:
   const std::weak_ptr<Window> w_;
 };
+
+// Gives the menu layer what it needs of windows (window_menu.cpp).
+void RegisterWindowMenuHooks();
 
 // Handler callbacks: the window, or the callback's default answer.
 #define WISP_WINDOW_OR(value) \

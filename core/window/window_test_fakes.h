@@ -61,6 +61,7 @@ class FakeNativeWindow : public platform::BaseWindow {
   platform::Bytes SessionState() override { return engine_state; }
   std::string URL() override { return loaded.empty() ? "" : loaded.back(); }
   void Eval(const std::string& script) override { scripts.push_back(script); }
+  void SetMenu(std::shared_ptr<const platform::Menu> m) override { menus.push_back(std::move(m)); }
   void SetUserScripts(const std::vector<platform::UserScript>& s) override { user_scripts.push_back(s); }
   void SetZoom(double z) override { zoom = z; }
   double Zoom() override { return zoom; }
@@ -79,6 +80,7 @@ class FakeNativeWindow : public platform::BaseWindow {
   std::vector<std::string> loaded;
   std::vector<platform::Bytes> restored;
   std::vector<std::string> scripts;
+  std::vector<std::shared_ptr<const platform::Menu>> menus;  // every SetMenu, none included
   std::vector<std::string> async_bodies;
   bool accept_session = true;
   platform::Bytes engine_state = "ENGINE";

@@ -1,4 +1,4 @@
-#include "core/window/colour.h"
+#include "core/app/colour.h"
 
 #include <gtest/gtest.h>
 

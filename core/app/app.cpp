@@ -122,6 +122,7 @@ Status Application::Run() {
   }
 
   initialized_ = true;
+  locale_->Start();
   loop_.EnableSignals();
 
   // Tasks posted before Run are drained as soon as the native loop runs.

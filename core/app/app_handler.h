@@ -25,13 +25,16 @@ class Application::AppHandlerImpl final : public platform::AppHandler {
   void Terminating() override;
   void ThemeChanged() override;
 
-  // No module of this program serves displays, hot keys, locale tracking, media
+  // The system's language or regional settings changed: resolve again on a task
+  // of its own, and tell everyone what changed.
+  void LocaleChanged() override;
+
+  // No module of this program serves displays, hot keys, media
   // keys, application menus, the network status or notifications: their
   // callbacks have nobody to reach.
   void DisplaysChanged() override {}
   void HotkeyBound(int64_t, const std::string&) override {}
   void HotkeyPressed(int64_t) override {}
-  void LocaleChanged() override {}
   void MediaCommand(platform::MediaCommand, platform::Duration) override {}
   void MenuItemClicked(int64_t) override {}
   void NetworkChanged(platform::NetworkStatus) override {}

@@ -42,7 +42,7 @@ bool IsVariant(std::string_view s) {
   return AllOf(s, IsAlnum) && ((s.size() >= 5 && s.size() <= 8) || (s.size() == 4 && IsDigit(s[0])));
 }
 
-struct Subtag {
+struct Piece {
   std::string_view text;
   size_t offset;
 };
@@ -55,8 +55,8 @@ Error SyntaxError(std::string_view text, size_t offset, std::string_view reason)
 // any key) and keywords (a two-character key with alphanumeric then letter,
 // followed by its 3-8 character types). Keywords are sorted by key, which is
 // the order the canonical text prints them in.
-Status SplitUnicode(std::string_view text, const std::vector<Subtag>& subtags, LanguageTag& tag) {
-  for (const Subtag& s : subtags) {
+Status SplitUnicode(std::string_view text, const std::vector<Piece>& subtags, LanguageTag& tag) {
+  for (const Piece& s : subtags) {
     bool isKey = s.text.size() == 2 && IsAlpha(s.text[1]);
     if (isKey) {
       std::string key = AsciiLower(s.text);
@@ -109,7 +109,7 @@ std::string LanguageTag::String() const {
 }
 
 Result<LanguageTag> ParseTag(std::string_view text) {
-  std::vector<Subtag> subtags;
+  std::vector<Piece> subtags;
   for (size_t start = 0;;) {
     size_t dash = text.find('-', start);
     size_t end = dash == std::string_view::npos ? text.size() : dash;
@@ -157,7 +157,7 @@ Result<LanguageTag> ParseTag(std::string_view text) {
         if (e.singleton == singleton)
           return SyntaxError(text, subtags[singletonAt].offset, Format("extension {} appears twice", singleton));
       Extension ext{singleton, {}};
-      std::vector<Subtag> raw;
+      std::vector<Piece> raw;
       while (i < subtags.size() && at(i).size() >= 2) {
         ext.subtags.push_back(AsciiLower(at(i)));
         raw.push_back(subtags[i++]);
@@ -204,19 +204,18 @@ std::string normalizeUncached(std::string_view input) {
   if (rest.empty() || rest == "C" || rest == "POSIX") return {};
   std::string dashed(rest);
   std::replace(dashed.begin(), dashed.end(), '_', '-');
-  Result<LanguageTag> parsed = ParseTag(dashed);
+  Result<LanguageTag> parsed = ParseCanonical(dashed);
   if (!parsed.ok() || parsed->language.empty()) return {};
   LanguageTag tag = std::move(*parsed);
   if (tag.String() == "und") return {};
   if (std::string_view script = ModifierScript(modifier); !script.empty()) {
     // The modifier decides the script; variants and extensions belonged to the
-    // unmodified name and are dropped. A missing region stays missing until
-    // likely subtags can supply one.
-    LanguageTag composed;
-    composed.language = tag.language;
-    composed.script = std::string(script);
-    composed.region = tag.region;
-    tag = std::move(composed);
+    // unmodified name and are dropped. Without a region the language's likely
+    // one completes the tag, as a POSIX name always names a territory.
+    Subtag region = Region(tag);
+    Result<LanguageTag> composed =
+        Compose(tag.language, script, region.confidence == Confidence::No ? "" : region.value);
+    if (composed.ok()) tag = std::move(*composed);
   }
   return tag.String();
 }
@@ -252,6 +251,15 @@ std::string Normalize(std::string_view tag) {
     cache.entries.emplace(std::string(tag), result);
   }
   return result;
+}
+
+std::string CutExtensions(std::string_view tag) {
+  // The first singleton is the first "-" followed by one character and then
+  // "-" or the end; nothing before it can be one character long.
+  for (size_t at = tag.find('-'); at != std::string_view::npos; at = tag.find('-', at + 1)) {
+    if (at + 2 == tag.size() || (at + 2 < tag.size() && tag[at + 2] == '-')) return std::string(tag.substr(0, at));
+  }
+  return std::string(tag);
 }
 
 }  // namespace wisp::i18n

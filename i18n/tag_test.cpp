@@ -3,6 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <string_view>
+#include <vector>
+
+
+// The golden file, embedded in the test (works the same under Wine).
+std::string_view MaximizeGolden();
 
 namespace wisp::i18n {
 namespace {
@@ -76,7 +82,9 @@ TEST(NormalizeTest, OperatingSystemAndCallerNames) {
       {"sr_RS.UTF-8@latin", "sr-Latn-RS"},
       {"sr_RS@latin", "sr-Latn-RS"},
       {"uz_UZ@CYRILLIC", "uz-Cyrl-UZ"},
-      {"sr@latin", "sr-Latn"},  // the likely region comes with likely subtags
+      {"sr@latin", "sr-Latn-RS"},  // the likely region completes the name
+      {"uz@cyrillic", "uz-Cyrl-UZ"},
+      {"iw_IL.UTF-8", "he-IL"},  // aliases apply to POSIX names too
       {"de_DE@euro", "de-DE"},  // not a script modifier: ignored
       {"ca_ES-valencia@latin", "ca-Latn-ES"},  // the variant goes with the rewrite
       {"C", ""},
@@ -95,6 +103,114 @@ TEST(NormalizeTest, OperatingSystemAndCallerNames) {
     EXPECT_EQ(Normalize(input), want);
     EXPECT_EQ(Normalize(input), want);  // the second answer comes from the cache
   }
+}
+
+TEST(ParseCanonicalTest, DeprecatedAndLegacyCodesAreReplacedScriptsKept) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"iw", "he"},
+      {"in", "id"},
+      {"ji", "yi"},
+      {"mo", "ro"},
+      {"tl", "fil"},
+      {"eng", "en"},              // overlong three-letter code
+      {"sh", "sr-Latn"},          // a script comes with the replacement...
+      {"sh-Cyrl", "sr-Cyrl"},     // ...unless the tag writes its own
+      {"cnr-BA", "sr-BA"},        // the tag's region wins over the replacement's
+      {"zh-TW", "zh-TW"},         // a region is not turned into a script
+      {"zh-Hant-TW", "zh-Hant-TW"},
+      {"zh-yue-HK", "yue-HK"},    // extlang form
+      {"zh-cmn-Hans-CN", "zh-Hans-CN"},
+      {"sgn-BR", "bzs"},          // language with region
+      {"art-lojban", "jbo"},      // language with variant
+      {"ja-Latn-hepburn-heploc", "ja-Latn-alalc97"},
+      {"i-klingon", "tlh"},       // irregular legacy tags, not well-formed otherwise
+      {"en-GB-oed", "en-GB-oxendict"},
+      {"de-DD", "de-DE"},
+      {"hy-SU", "hy-AM"},         // several successors: the language's likely region
+      {"ru-SU", "ru-RU"},
+      {"und-SU", "und-RU"},       // no likely one among them: the first listed
+      {"en-Qaai", "en-Zinh"},
+      {"el-polytoni", "el-polyton"},
+      {"sl-rozaj-biske-1994", "sl-1994-biske-rozaj"},  // variants sorted
+      {"en-US-u-ca-buddhist", "en-US-u-ca-buddhist"},
+  };
+  for (const auto& [input, want] : cases) {
+    SCOPED_TRACE(input);
+    Result<LanguageTag> got = ParseCanonical(input);
+    ASSERT_TRUE(got.ok()) << got.Err().Text();
+    EXPECT_EQ(got->String(), want);
+    EXPECT_EQ(Normalize(input), want);
+  }
+  EXPECT_FALSE(ParseCanonical("i-notatag").ok());
+}
+
+// Node's Intl (ICU 78.2 over CLDR 48.0) maximized every supported locale and a
+// table of extra tags once (i18n/gen/golden/maximize.mjs). Canonicalising and
+// then adding likely subtags from the pinned CLDR 48 JSON gives the same text
+// for every row, so no known differences are listed.
+TEST(MaximizeTest, AgreesWithNodeForEverySupportedLocaleAndTheExtraTags) {
+  size_t rows = 0;
+  std::string_view text = MaximizeGolden();
+  while (!text.empty()) {
+    size_t end = text.find('\n');
+    std::string_view line = text.substr(0, end);
+    text.remove_prefix(end == std::string_view::npos ? text.size() : end + 1);
+    if (line.empty() || line[0] == '#') continue;
+    size_t tab = line.find('\t');
+    ASSERT_NE(tab, std::string_view::npos) << line;
+    std::string_view input = line.substr(0, tab);
+    SCOPED_TRACE(std::string(input));
+    Result<LanguageTag> tag = ParseCanonical(input);
+    ASSERT_TRUE(tag.ok()) << tag.Err().Text();
+    EXPECT_EQ(Maximize(*tag).String(), line.substr(tab + 1));
+    ++rows;
+  }
+  EXPECT_EQ(rows, 429u + 63u);  // the supported locales and the extra table
+}
+
+TEST(MaximizeTest, SubtagsWithTheirConfidence) {
+  struct Case {
+    const char* tag;
+    Subtag language, script, region;
+  };
+  using C = Confidence;
+  const Case cases[] = {
+      {"en", {"en", C::Exact}, {"Latn", C::High}, {"US", C::Low}},
+      {"zh-TW", {"zh", C::Exact}, {"Hant", C::High}, {"TW", C::Exact}},
+      {"sr-ME", {"sr", C::Exact}, {"Latn", C::High}, {"ME", C::Exact}},
+      {"und-Cyrl", {"ru", C::Low}, {"Cyrl", C::Exact}, {"RU", C::Low}},
+      {"und", {"und", C::No}, {"Zzzz", C::No}, {"ZZ", C::No}},  // only the universal default
+      {"xyz", {"xyz", C::Exact}, {"Zzzz", C::No}, {"ZZ", C::No}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.tag);
+    Result<LanguageTag> tag = ParseTag(c.tag);
+    ASSERT_TRUE(tag.ok());
+    EXPECT_EQ(Language(*tag), c.language);
+    EXPECT_EQ(Script(*tag), c.script);
+    EXPECT_EQ(Region(*tag), c.region);
+  }
+}
+
+TEST(ComposeTest, LanguageScriptRegion) {
+  Result<LanguageTag> tag = Compose("sr", "Latn", "RS");
+  ASSERT_TRUE(tag.ok()) << tag.Err().Text();
+  EXPECT_EQ(tag->String(), "sr-Latn-RS");
+  EXPECT_EQ(Compose("iw", "", "IL")->String(), "he-IL");
+  EXPECT_FALSE(Compose("sr", "Latin", "").ok());
+  EXPECT_FALSE(Compose("en", "", "US-u-ca-buddhist").ok());
+}
+
+TEST(CutExtensionsTest, CutBeforeTheFirstSingleton) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"en-US-u-ca-buddhist", "en-US"},
+      {"en-XA-u-nu-latn", "en-XA"},
+      {"de-CH-1901-x-mine", "de-CH-1901"},
+      {"en-a", "en"},
+      {"sr-Latn-RS", "sr-Latn-RS"},
+      {"", ""},
+  };
+  for (const auto& [input, want] : cases) EXPECT_EQ(CutExtensions(input), want) << input;
 }
 
 }  // namespace

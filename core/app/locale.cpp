@@ -10,6 +10,7 @@
 #include "core/app/app_files.h"
 #include "core/app/locale_i18n.h"
 #include "core/app/paths.h"
+#include "i18n/catalog.h"
 #include "platform/texts.h"
 
 namespace wisp {
@@ -18,16 +19,6 @@ namespace {
 // The languages the framework's own strings have been translated into, in
 // separate locale packages that an application may link in.
 const std::vector<std::string> kFrameworkTranslations = {"ja", "zh-Hans", "zh-Hant"};
-
-std::mutex& DeclaredLock() {
-  static auto* mu = new std::mutex;
-  return *mu;
-}
-
-std::vector<std::string>& Declared() {
-  static auto* list = new std::vector<std::string>;
-  return *list;
-}
 
 Listeners<const std::string&>& Observers() {
   static auto* list = new Listeners<const std::string&>;
@@ -72,30 +63,6 @@ std::string_view RegionOverride(std::string_view modifiers) {
 }
 
 }  // namespace
-
-// ---- Declared languages ----
-
-void Declare(std::string_view source, const std::vector<std::string>& langs) {
-  std::lock_guard lock(DeclaredLock());
-  auto add = [](std::string_view tag) {
-    if (tag.empty()) return;
-    for (const auto& have : Declared())
-      if (have == tag) return;
-    Declared().emplace_back(tag);
-  };
-  add(source);
-  for (const auto& tag : langs) add(tag);
-}
-
-std::vector<std::string> Languages() {
-  std::lock_guard lock(DeclaredLock());
-  return Declared();
-}
-
-void ClearDeclaredLanguagesForTesting() {
-  std::lock_guard lock(DeclaredLock());
-  Declared().clear();
-}
 
 // ---- Pure rules ----
 
@@ -184,7 +151,7 @@ std::vector<std::string> LocaleState::AppLanguages() {
     std::lock_guard lock(mu_);
     if (!configured_.empty()) return configured_;
   }
-  std::vector<std::string> declared = Languages();
+  std::vector<std::string> declared = i18n::Languages();
   if (!declared.empty()) return declared;
   return {"en"};
 }
@@ -278,6 +245,7 @@ void LocaleState::Start() {
     std::lock_guard lock(mu_);
     requested_read_ = false;
   }
+  locale_i18n::SetLocaleFunc(&CurrentLocale);
   Update(false);
   auto shown = Shown();
   app_.Backend().App().SetLanguages(WebLanguages(shown->locale, shown->preferred), RightToLeft());

@@ -17,7 +17,7 @@
 //   ... App().Run();               // starts the locale
 //   CurrentLocale();               // "de" for a user who prefers de-AT
 //
-// Thread safety: the pure functions, `Declare`, `Languages`, `CurrentLocale`,
+// Thread safety: the pure functions, `CurrentLocale`,
 // `AppRightToLeft` and `LocaleState::Shown` may be called from any thread;
 // `StartLocale`, `UpdateLocale` and the notifications run on the UI thread.
 
@@ -36,17 +36,8 @@ namespace wisp {
 
 class Application;
 
-// ---- Declared languages -------------------------------------------------------
-// The process-wide list of the languages the application's catalogs bring, in
-// order of declaration without duplicates. Only grows.
-
-// Appends `source` and then each tag of `langs` not yet present; empty tags are
-// skipped. Any thread.
-void Declare(std::string_view source, const std::vector<std::string>& langs);
-// A copy of the declared languages. Any thread.
-std::vector<std::string> Languages();
-// Empties the list, for tests that need a process without catalogs.
-void ClearDeclaredLanguagesForTesting();
+// The declared languages (the languages the application's registered catalogs
+// bring) are the localization layer's: i18n::Declare and i18n::Languages.
 
 // ---- Pure rules ----------------------------------------------------------------
 

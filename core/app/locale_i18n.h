@@ -5,7 +5,7 @@
 //
 // Any thread.
 
-#include <functional>
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -35,6 +35,6 @@ platform::Texts FrameworkTexts(const std::string& locale);
 bool FrameworkHasLanguage(const std::string& tag);
 
 // Hands the localization layer the function that yields the current locale.
-void SetLocaleFunc(std::function<std::string()> fn);
+void SetLocaleFunc(std::string (*fn)());
 
 }  // namespace wisp::locale_i18n

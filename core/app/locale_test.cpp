@@ -10,8 +10,10 @@
 #include <vector>
 
 #include "base/env.h"
+#include "base/file_tree.h"
 #include "core/app/app.h"
 #include "core/app/locale_i18n.h"
+#include "i18n/catalog.h"
 #include "platform/texts.h"
 #include "testing/app_fixture.h"
 #include "testing/watchdog.h"
@@ -104,14 +106,6 @@ TEST(Locale, RightToLeftTags) {
   for (const auto& [tag, rtl] : cases) EXPECT_EQ(IsRightToLeft(tag), rtl) << tag;
 }
 
-TEST(Locale, DeclareKeepsOrderWithoutDuplicates) {
-  ClearDeclaredLanguagesForTesting();
-  Declare("en", {"de", "", "en", "fr"});
-  Declare("en", {"ja", "de"});
-  EXPECT_EQ(Languages(), (Tags{"en", "de", "fr", "ja"}));
-  ClearDeclaredLanguagesForTesting();
-}
-
 // Records what the window registry is told.
 class RecordingRegistry : public WindowRegistrySeam {
  public:
@@ -134,7 +128,6 @@ void RunReady(TestApp& app, std::function<void()> body) {
 
 TEST(Locale, StartResolvesFromTheEnvironmentTheSavedChoiceAndTheSystem) {
   Watchdog watchdog("locale start");
-  ClearDeclaredLanguagesForTesting();
   const struct {
     const char* name;
     Tags app_languages;
@@ -196,7 +189,6 @@ TEST(Locale, CurrentLocaleBeforeStartResolvesTheEnvironmentOnly) {
 // German (Germany) and changes what the system reports.
 TEST(Locale, SystemChangesTellOnlyWhatChanged) {
   Watchdog watchdog("locale changes");
-  ClearDeclaredLanguagesForTesting();
   const platform::Region german{"de-DE", 1, 24};
   const struct {
     const char* name;
@@ -255,13 +247,46 @@ TEST(Locale, SystemChangesTellOnlyWhatChanged) {
 }
 
 TEST(Locale, TextsArePublishedFromTheShownLocale) {
-  ClearDeclaredLanguagesForTesting();
   platform::StoreTexts(std::nullopt);
   TestApp app;
   RunReady(app, [] {});
   auto texts = platform::LoadTexts();
   ASSERT_TRUE(texts.has_value()) << "the start publishes the native dialog words";
-  EXPECT_EQ(*texts, locale_i18n::FrameworkTexts("en"));
+  EXPECT_EQ(*texts, platform::DefaultTexts()) << "the framework catalog's English is the contract's";
+  platform::StoreTexts(std::nullopt);
+}
+
+// Last in this file: registering a catalog declares its languages for the rest
+// of the process.
+TEST(Locale, TextsFollowTheLocaleThroughTheApplicationsOverrides) {
+  static const EmbeddedFile files[] = {
+      {"en.json", "{}"},
+      {"de.json", R"({"wisp.ok": "Jawohl", "wisp.menuAbout": "Über {app}"})"},
+  };
+  auto catalog = i18n::NewCatalog(FileTree(files), "en");
+  ASSERT_TRUE(catalog.ok());
+  i18n::RegisterCatalog(*catalog);
+  EnvGuard locale("WISP_LOCALE", nullptr);
+  TestApp app;
+  auto& controller = app.fake().Controller();
+  controller.languages = {"de-AT"};
+  RunReady(app, [&] {
+    EXPECT_EQ(CurrentLocale(), "de") << "the declared languages serve as the application's";
+    EXPECT_EQ(i18n::CurrentLocale(), "de") << "the localization layer asks the application";
+    auto texts = platform::LoadTexts();
+    ASSERT_TRUE(texts.has_value());
+    EXPECT_EQ(texts->OK, "Jawohl");
+    EXPECT_EQ(texts->About, std::string("\xC3\x9C" "ber ") + '\0');
+    EXPECT_EQ(texts->Cancel, "Cancel");
+
+    controller.languages = {"en-GB"};
+    app.fake().Handler()->LocaleChanged();
+    app->Loop().Post([] {
+      EXPECT_EQ(CurrentLocale(), "en");
+      EXPECT_EQ(platform::LoadTexts()->OK, "OK");
+    });
+  });
+  i18n::UnregisterCatalog(**catalog);
   platform::StoreTexts(std::nullopt);
 }
 

@@ -256,6 +256,26 @@ TEST(Locale, TextsArePublishedFromTheShownLocale) {
   platform::StoreTexts(std::nullopt);
 }
 
+TEST(Locale, StartWarnsWhereTheFrameworksStringsStayEnglish) {
+  TestApp app;
+  app->SetLanguages({"en", "ja", "zh-TW", "de"});
+  ::testing::internal::CaptureStderr();
+  RunReady(app, [] {});
+  std::string log = ::testing::internal::GetCapturedStderr();
+  const struct {
+    const char* app_language;
+    const char* framework_language;  // none: no warning
+  } cases[] = {{"ja", "ja"}, {"zh-TW", "zh-Hant"}, {"en", nullptr}, {"de", nullptr}};
+  for (const auto& c : cases) {
+    bool warned = log.find("offers " + std::string(c.app_language) + ",") != std::string::npos;
+    EXPECT_EQ(warned, c.framework_language != nullptr) << c.app_language << "\n" << log;
+    if (c.framework_language) {
+      EXPECT_NE(log.find("locale package for " + std::string(c.framework_language) + " "), std::string::npos) << log;
+    }
+  }
+  EXPECT_NE(log.find("\"wisp.\" + key"), std::string::npos) << log;
+}
+
 // Last in this file: registering a catalog declares its languages for the rest
 // of the process.
 TEST(Locale, TextsFollowTheLocaleThroughTheApplicationsOverrides) {

@@ -4,14 +4,20 @@
 
 #include <gtest/gtest.h>
 #include <gtk/gtk.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 #include <chrono>
+#include <cstdlib>
+#include <algorithm>
 #include <functional>
 #include <map>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "base/ascii.h"
 #include "gtk/backend_fixture.h"
 #include "gtk/gtk_backend.h"
 #include "gtk/services.h"
@@ -37,6 +43,65 @@ TEST(GtkServices, TagOfLocale) {
   }
 }
 
+TEST(GtkServices, WeekAndClockRules) {
+  // glibc counts the first weekday (1-based) from the week's origin date.
+  const struct {
+    unsigned origin;
+    int first;
+    int64_t want;
+  } weeks[] = {{19971130, 1, 0}, {19971130, 2, 1}, {19971201, 1, 1}, {19971201, 6, 6},
+               {19971201, 7, 0}, {19971130, 7, 6}, {20000101, 1, -1}, {19971201, 0, -1}};
+  for (const auto& w : weeks) EXPECT_EQ(FirstWeekdayOf(w.origin, w.first), w.want) << w.origin << " " << w.first;
+  const std::pair<const char*, int64_t> clocks[] = {
+      {"%H:%M:%S", 24}, {"%I:%M:%S %p", 12}, {"%T", 24},   {"%r", 12},       {"%l:%M %p", 12},
+      {"%OH:%M", 24},   {"%%I %H", 24},      {"%M:%S", 0}, {"", 0},          {"%", 0},
+  };
+  for (const auto& [format, want] : clocks) EXPECT_EQ(HourCycleOfFormat(format), want) << format;
+}
+
+TEST(GtkServices, RegionNamesTheLocaleOfTimeFormats) {
+  const struct {
+    const char *all, *time, *lang;
+    const char* want;
+  } cases[] = {
+      {nullptr, "en_US.UTF-8@rg=gbzzzz", "de_DE.UTF-8", "en_US.UTF-8@rg=gbzzzz"},
+      {"fr_CA.UTF-8", "en_US.UTF-8", nullptr, "fr_CA.UTF-8"},
+      {nullptr, nullptr, "de_DE.UTF-8", "de_DE.UTF-8"},
+      {"C", "en_US.UTF-8", nullptr, ""},
+      {nullptr, "C.UTF-8", nullptr, ""},
+  };
+  const char* vars[] = {"LC_ALL", "LC_TIME", "LANG"};
+  std::string saved[3];
+  bool had[3];
+  for (int i = 0; i < 3; ++i) {
+    const char* v = std::getenv(vars[i]);
+    had[i] = v != nullptr;
+    saved[i] = v ? v : "";
+  }
+  GtkAppController controller;
+  for (const auto& c : cases) {
+    const char* values[] = {c.all, c.time, c.lang};
+    for (int i = 0; i < 3; ++i) {
+      if (values[i]) {
+        setenv(vars[i], values[i], 1);
+      } else {
+        unsetenv(vars[i]);
+      }
+    }
+    platform::Region region = controller.Region();
+    EXPECT_EQ(region.Locale, c.want);
+    EXPECT_TRUE(region.FirstWeekday >= -1 && region.FirstWeekday <= 6) << region.FirstWeekday;
+    EXPECT_TRUE(region.HourCycle == 0 || region.HourCycle == 12 || region.HourCycle == 24) << region.HourCycle;
+  }
+  for (int i = 0; i < 3; ++i) {
+    if (had[i]) {
+      setenv(vars[i], saved[i].c_str(), 1);
+    } else {
+      unsetenv(vars[i]);
+    }
+  }
+}
+
 class NullAppHandler final : public wisp::testing::NullHandler {
  public:
   int theme_changes = 0;
@@ -55,6 +120,7 @@ class Recorder final : public platform::BaseWindowHandler {
   };
 
   std::map<std::string, Page> site;
+  std::map<std::string, platform::Header> headers;  // of the last request for each path
   std::vector<std::string> messages;
   std::vector<std::string> events;
   int closed = 0;
@@ -64,6 +130,7 @@ class Recorder final : public platform::BaseWindowHandler {
   void SchemeRequest(platform::SchemeRequest request) override {
     std::string path = request.URL.substr(request.URL.find('/', std::string("wisp://").size()));
     events.push_back("request " + path);
+    headers[path] = request.Header;
     auto it = site.find(path);
     Page page = it == site.end() ? Page{404, "text/plain", "not found", {}, false} : it->second;
     platform::Header header = page.extra;
@@ -145,6 +212,87 @@ TEST_F(GtkWindowTest, ServesThePageRunsScriptsFirstAndDeliversMessagesInOrder) {
   EXPECT_NE(std::find(recorder_->events.begin(), recorder_->events.end(), "committed wisp://localhost/"),
             recorder_->events.end());
   EXPECT_NE(std::find(recorder_->events.begin(), recorder_->events.end(), "title Hello"), recorder_->events.end());
+  window->Close();
+}
+
+// A loopback server that answers one request with 204 and keeps its
+// Accept-Language header (the app scheme's requests carry none).
+class AcceptLanguageServer {
+ public:
+  AcceptLanguageServer() {
+    fd_ = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in addr{};
+    addr.sin_family = AF_INET;
+    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t len = sizeof addr;
+    if (bind(fd_, reinterpret_cast<sockaddr*>(&addr), len) != 0 || listen(fd_, 1) != 0 ||
+        getsockname(fd_, reinterpret_cast<sockaddr*>(&addr), &len) != 0) {
+      return;
+    }
+    port_ = ntohs(addr.sin_port);
+    thread_ = std::thread([this] {
+      int c = accept(fd_, nullptr, nullptr);
+      if (c < 0) return;
+      std::string request;
+      char buffer[4096];
+      while (request.find("\r\n\r\n") == std::string::npos) {
+        ssize_t n = read(c, buffer, sizeof buffer);
+        if (n <= 0) break;
+        request.append(buffer, static_cast<size_t>(n));
+      }
+      std::string lower = AsciiLower(request);
+      size_t at = lower.find("\r\naccept-language:");
+      if (at != std::string::npos) {
+        size_t start = at + std::string("\r\naccept-language:").size();
+        header_ = std::string(AsciiTrim(request.substr(start, request.find("\r\n", start) - start)));
+      }
+      std::string answer = "HTTP/1.1 204 No Content\r\nAccess-Control-Allow-Origin: *\r\nContent-Length: 0\r\n\r\n";
+      (void)!write(c, answer.data(), answer.size());
+      close(c);
+    });
+  }
+  ~AcceptLanguageServer() {
+    shutdown(fd_, SHUT_RDWR);  // ends a waiting accept
+    if (thread_.joinable()) thread_.join();
+    close(fd_);
+  }
+  std::string URL() const { return "http://127.0.0.1:" + std::to_string(port_) + "/"; }
+  // The languages of the header, in order, without their weights. After the
+  // page saw the answer.
+  std::vector<std::string> Languages() {
+    if (thread_.joinable()) thread_.join();
+    std::vector<std::string> out;
+    for (size_t start = 0; start < header_.size();) {
+      size_t end = std::min(header_.find(',', start), header_.size());
+      std::string item = header_.substr(start, end - start);
+      out.push_back(AsciiLower(AsciiTrim(item.substr(0, item.find(';')))));
+      start = end + 1;
+    }
+    return out;
+  }
+
+ private:
+  int fd_ = -1;
+  int port_ = 0;
+  std::thread thread_;
+  std::string header_;
+};
+
+TEST_F(GtkWindowTest, LanguagesReachThePageAndItsRequests) {
+  AcceptLanguageServer server;
+  recorder_->site["/"] = {200, "text/html", "<!doctype html><script src=\"t.js\"></script>", {}, false};
+  recorder_->site["/t.js"] = {200, "text/javascript",
+                              std::string(kPost) + "(navigator.languages.join(','));" + "fetch('" + server.URL() +
+                                  "').then(() => " + kPost + "('answered'), e => " + kPost + "('failed ' + e));",
+                              {}, false};
+  backend_->App().SetLanguages({"de", "de-AT", "en-US"}, false);
+  auto window = Open();
+  window->LoadURL("wisp://localhost/");
+  ASSERT_TRUE(StepUntil([&] { return recorder_->messages.size() >= 2; }));
+  // WebKit shows pages the first language only; requests carry them all.
+  EXPECT_EQ(AsciiLower(recorder_->messages[0]), "de");
+  EXPECT_EQ(recorder_->messages[1], "answered");
+  EXPECT_EQ(server.Languages(), (std::vector<std::string>{"de", "de-at", "en-us"}));
   window->Close();
 }
 

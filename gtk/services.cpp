@@ -2,8 +2,12 @@
 
 #include <gio/gio.h>
 #include <gtk/gtk.h>
+#include <langinfo.h>
+#include <locale.h>
+#include <webkit2/webkit2.h>
 
 #include <algorithm>
+#include <cstdlib>
 
 #include "base/quote.h"
 
@@ -27,11 +31,78 @@ std::vector<std::string> GtkAppController::PreferredLanguages() {
   return tags;
 }
 
+int64_t FirstWeekdayOf(unsigned week_origin, int first_weekday) {
+  int origin;
+  if (week_origin == 19971130) {
+    origin = 0;
+  } else if (week_origin == 19971201) {
+    origin = 1;
+  } else {
+    return -1;
+  }
+  if (first_weekday < 1 || first_weekday > 7) return -1;
+  return (origin + first_weekday - 1) % 7;
+}
+
+int64_t HourCycleOfFormat(const std::string& format) {
+  for (size_t i = 0; i + 1 < format.size(); ++i) {
+    if (format[i] != '%') continue;
+    size_t at = i + 1;
+    while (at < format.size() && (format[at] == 'E' || format[at] == 'O' || format[at] == '-' ||
+                                  format[at] == '_' || format[at] == '0' || format[at] == '^' || format[at] == '#'))
+      ++at;
+    if (at >= format.size()) break;
+    switch (format[at]) {
+      case 'H': case 'k': case 'T': case 'R': return 24;
+      case 'I': case 'l': case 'r': return 12;
+      case '%': break;
+      default: break;
+    }
+    i = at;
+  }
+  return 0;
+}
+
 platform::Region GtkAppController::Region() {
   platform::Region region;
-  const gchar* const* names = g_get_language_names();
-  if (names && *names) region.Locale = TagOfLocale(*names);
+  region.FirstWeekday = -1;
+  std::string name;
+  for (const char* var : {"LC_ALL", "LC_TIME", "LANG"}) {
+    const char* value = std::getenv(var);
+    if (value && *value) {
+      name = value;
+      break;
+    }
+  }
+  if (name.empty() || name == "C" || name == "POSIX" || name.rfind("C.", 0) == 0) return region;
+  // The name goes to the core whole: it normalizes it and reads an "@rg=" override.
+  region.Locale = name;
+  // Ask the C library about that locale without touching the process's own.
+  locale_t loc = newlocale(LC_TIME_MASK, name.c_str(), static_cast<locale_t>(0));
+  if (loc == static_cast<locale_t>(0)) return region;
+  union {
+    const char* text;
+    unsigned word;
+  } origin;
+  origin.text = nl_langinfo_l(_NL_TIME_WEEK_1STDAY, loc);
+  const char* first = nl_langinfo_l(_NL_TIME_FIRST_WEEKDAY, loc);
+  region.FirstWeekday = FirstWeekdayOf(origin.word, first ? static_cast<unsigned char>(first[0]) : 0);
+  const char* format = nl_langinfo_l(T_FMT, loc);
+  region.HourCycle = HourCycleOfFormat(format ? format : "");
+  freelocale(loc);
   return region;
+}
+
+void GtkAppController::SetLanguages(const std::vector<std::string>& tags, bool) {
+  if (applied_once_ && tags == applied_) return;
+  applied_ = tags;
+  applied_once_ = true;
+  WebKitWebContext* context = webkit_web_context_get_default();
+  if (!context) return;
+  std::vector<const gchar*> list;
+  for (const auto& tag : tags) list.push_back(tag.c_str());
+  list.push_back(nullptr);
+  webkit_web_context_set_preferred_languages(context, list.data());
 }
 
 platform::Point GtkScreen::CursorPoint() {

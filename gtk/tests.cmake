@@ -29,3 +29,11 @@ wisp_test(gtk_core_menu_test LABELS menu gtk e2e
   LIBS wisp_core wisp_gtk wisp_testing PkgConfig::WISP_GTK PkgConfig::WISP_XTST)
 set_target_properties(gtk_core_menu_test PROPERTIES
   CROSSCOMPILING_EMULATOR ${PROJECT_SOURCE_DIR}/tests/e2e/xvfb-run.sh)
+
+# The locale on this backend: its own process, as one application per process
+# runs on it.
+wisp_test(gtk_core_locale_test LABELS gtk e2e i18n
+  SOURCES core_locale_test.cpp
+  LIBS wisp_core wisp_gtk wisp_testing PkgConfig::WISP_GTK)
+set_target_properties(gtk_core_locale_test PROPERTIES
+  CROSSCOMPILING_EMULATOR ${PROJECT_SOURCE_DIR}/tests/e2e/xvfb-run.sh)

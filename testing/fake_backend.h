@@ -35,7 +35,20 @@ class FakeAppController : public platform::BaseAppController {
   std::optional<platform::PackageInfo> package;
   int package_calls = 0;
   std::vector<std::string> languages;  // the user's preferred languages
+  platform::Region region;             // the regional settings the system reports
+  std::optional<std::string> saved_locale;
+  // Every SetLanguages call, in order.
+  struct LanguagesCall {
+    std::vector<std::string> tags;
+    bool right_to_left = false;
+  };
+  std::vector<LanguagesCall> languages_calls;
   std::vector<std::string> PreferredLanguages() override { return languages; }
+  platform::Region Region() override { return region; }
+  std::optional<std::string> SavedLocale() override { return saved_locale; }
+  void SetLanguages(const std::vector<std::string>& tags, bool right_to_left) override {
+    languages_calls.push_back({tags, right_to_left});
+  }
   std::optional<platform::PackageInfo> Package() override {
     ++package_calls;
     return package;

@@ -1,10 +1,13 @@
 #include "windows/app_controller.h"
 
+#include <string>
 #include <vector>
 
 #include "base/system_dlls.h"
+#include "base/utf.h"
 #include "windows/app_messages.h"
 #include "windows/backend_impl.h"
+#include "windows/locale_values.h"
 #include "windows/com.h"
 
 namespace wisp::windows {
@@ -22,6 +25,54 @@ void WinAppController::Activate() {
       }
     }
   }
+}
+
+// kernel32 functions: imported at link time like the rest of kernel32.
+std::vector<std::string> WinAppController::PreferredLanguages() {
+  ULONG count = 0, size = 0;
+  if (GetUserPreferredUILanguages(MUI_LANGUAGE_NAME, &count, nullptr, &size) && size > 0) {
+    std::u16string list(size, u'\0');
+    if (GetUserPreferredUILanguages(MUI_LANGUAGE_NAME, &count, reinterpret_cast<PZZWSTR>(list.data()), &size)) {
+      list.resize(size);
+      auto tags = SplitLanguageList(list);
+      if (!tags.empty()) return tags;
+    }
+  }
+  wchar_t name[85] = {};
+  if (LCIDToLocaleName(MAKELCID(GetUserDefaultUILanguage(), SORT_DEFAULT), name, 85, 0) > 0 && name[0]) {
+    return {FromWide(name)};
+  }
+  return {};
+}
+
+namespace {
+
+// One LOCALE_* value of the user default locale; empty when unreadable.
+std::u16string UserLocaleInfo(LCTYPE type) {
+  wchar_t buffer[128] = {};
+  int n = GetLocaleInfoEx(LOCALE_NAME_USER_DEFAULT, type, buffer, 128);
+  if (n <= 1) return {};
+  return std::u16string(reinterpret_cast<const char16_t*>(buffer), static_cast<size_t>(n - 1));
+}
+
+}  // namespace
+
+platform::Region WinAppController::Region() {
+  platform::Region region;
+  region.Locale = FromUTF16(UserLocaleInfo(LOCALE_SNAME));
+  region.FirstWeekday = WeekdayFromLocaleInfo(UserLocaleInfo(LOCALE_IFIRSTDAYOFWEEK));
+  region.HourCycle = HourCycleFromTimeFormat(UserLocaleInfo(LOCALE_STIMEFORMAT));
+  return region;
+}
+
+void WinAppController::SetLanguages(const std::vector<std::string>& tags, bool) {
+  if (languages_applied_ && tags == languages_) return;
+  languages_ = tags;
+  languages_applied_ = true;
+  std::u16string list = JoinLanguageList(tags);
+  ULONG count = 0;
+  for (const auto& tag : tags) count += tag.empty() ? 0 : 1;
+  SetProcessPreferredUILanguages(MUI_LANGUAGE_NAME, reinterpret_cast<PCZZWSTR>(list.c_str()), &count);
 }
 
 bool WinAppController::IsActive() { return backend_.IsBackendWindow(User32().GetForegroundWindow()); }

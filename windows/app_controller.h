@@ -1,9 +1,11 @@
 #pragma once
 // The application controller of the Windows backend: activation, hiding every
 // window at once, the badge text, flashing the taskbar buttons, and the
-// program's package identity from its version resource. What belongs to other
-// services (URL schemes, cookies, languages, jump lists) answers the base
-// controller's unsupported values.
+// program's package identity from its version resource, the user's languages
+// and regional settings. What belongs to other services (URL schemes,
+// cookies, jump lists) answers the base
+// controller's unsupported values. The locale settings are read and applied
+// here (the pure rules in windows/locale_values.h).
 //
 // UI thread.
 
@@ -33,9 +35,15 @@ class WinAppController final : public platform::BaseAppController {
   bool IsHidden() override { return !hidden_.empty(); }
   std::optional<platform::PackageInfo> Package() override;
   void SetBadge(const std::string& label) override { badge_ = label; }
-  // The application's languages (UI thread); the first is the browser's UI
-  // language when the WebView2 environment is made.
-  void SetLanguages(const std::vector<std::string>& tags, bool) override { languages_ = tags; }
+  // GetUserPreferredUILanguages, else the user's default UI language.
+  std::vector<std::string> PreferredLanguages() override;
+  // The user default locale's name, first day of the week and time format.
+  platform::Region Region() override;
+  // The application's languages (UI thread): applied to the process's own UI
+  // languages (SetProcessPreferredUILanguages) when they differ from the last
+  // list; the first is the browser's UI language when the WebView2 environment
+  // is made. The direction is not used on Windows.
+  void SetLanguages(const std::vector<std::string>& tags, bool) override;
   const std::vector<std::string>& Languages() const { return languages_; }
   void Unhide() override;
   void WithActivationToken(const std::string& token, std::function<void()> fn) override;
@@ -45,6 +53,7 @@ class WinAppController final : public platform::BaseAppController {
   std::vector<HWND> hidden_;  // windows Hide hid, for Unhide
   std::string badge_;
   std::vector<std::string> languages_;
+  bool languages_applied_ = false;
 };
 
 }  // namespace wisp::windows

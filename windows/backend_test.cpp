@@ -12,6 +12,7 @@
 #include "testing/watchdog.h"
 #include "windows/backend.h"
 #include "windows/backend_impl.h"
+#include "windows/app_controller.h"
 #include "windows/com.h"
 
 namespace wisp::windows {
@@ -139,6 +140,26 @@ TEST_F(WinBackendTest, ApplicationWindowReportsSystemBroadcasts) {
   EXPECT_EQ(recorder_.displays, 1);
   user32.SendMessageW(app, WM_HOTKEY, 42, 0);
   EXPECT_EQ(recorder_.hotkeys, std::vector<int64_t>{42});
+}
+
+// What Wine answers for the user's languages and regional settings, and the
+// process languages applied once per change.
+TEST_F(WinBackendTest, LocaleSettingsAndProcessLanguages) {
+  auto& app = backend_.App();
+  auto langs = app.PreferredLanguages();
+  ASSERT_FALSE(langs.empty());
+  for (const auto& tag : langs) EXPECT_FALSE(tag.empty());
+  platform::Region region = app.Region();
+  EXPECT_FALSE(region.Locale.empty());
+  EXPECT_GE(region.FirstWeekday, 0);
+  EXPECT_LE(region.FirstWeekday, 6);
+  EXPECT_TRUE(region.HourCycle == 12 || region.HourCycle == 24) << region.HourCycle;
+
+  // Wine accepts the process list without keeping it (GetProcessPreferredUILanguages
+  // still answers the user's), so only the backend's own record is checked here.
+  const std::vector<std::string> tags = {"de-DE", "fr-FR"};
+  app.SetLanguages(tags, false);
+  EXPECT_EQ(dynamic_cast<WinAppController&>(app).Languages(), tags);
 }
 
 // A routed window's messages reach its target; what the target leaves goes to

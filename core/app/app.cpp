@@ -122,6 +122,7 @@ Status Application::Run() {
   }
 
   initialized_ = true;
+  locale_->Start();
   loop_.EnableSignals();
   if (auto dock = DockMenu()) {
     if (MenuSeam* menus = menus_.load()) Backend().App().SetDockMenu(menus->Snapshot(dock));

@@ -31,6 +31,7 @@
 #include "core/app/events.h"
 #include "core/app/power_state.h"
 #include "core/app/listeners.h"
+#include "core/app/locale.h"
 #include "core/app/main_loop.h"
 #include "core/app/seams.h"
 #include "platform/app_handler.h"
@@ -118,6 +119,24 @@ class Application {
   Remover OnOpenURL(std::function<void(const std::string&)> fn);
   Remover OnOpenFile(std::function<void(const std::string&)> fn);
   Remover OnWindowCreated(std::function<void(const std::shared_ptr<Window>&)> fn);
+  // The shown locale changed (after pages and menus were told), with the new tag.
+  Remover OnLocaleChanged(std::function<void(const std::string&)> fn) { return locale_->OnLocaleChanged(std::move(fn)); }
+  // The user's regional format settings changed.
+  Remover OnRegionChanged(std::function<void(const platform::Region&)> fn) {
+    return locale_->OnRegionChanged(std::move(fn));
+  }
+
+  // The languages the application offers, best first; empty means the languages
+  // its registered catalogs declare ("en" when there are none). Any thread; read
+  // at the next locale resolution.
+  void SetLanguages(std::vector<std::string> langs) { locale_->SetAppLanguages(std::move(langs)); }
+  // The shown locale and the regional settings (see core/app/locale.h). Any thread.
+  std::string CurrentLocale() { return locale_->Current(); }
+  platform::Region Region() {
+    auto shown = locale_->Shown();
+    return shown ? shown->region : platform::Region{};
+  }
+  LocaleState& Locale() { return *locale_; }
 
   // For the layers on top of the core.
   platform::Backend& Backend();  // created on first use
@@ -149,6 +168,7 @@ class Application {
  private:
   class AppHandlerImpl;
   friend class AppHandlerImpl;
+  friend class LocaleState;
 
   void QuitTask();
   bool PrepareQuit();
@@ -229,6 +249,7 @@ class Application {
   Listeners<const std::string&> on_open_url_;
   Listeners<const std::string&> on_open_file_;
   Listeners<const std::shared_ptr<Window>&> on_window_created_;
+  std::unique_ptr<LocaleState> locale_ = std::make_unique<LocaleState>(*this);
 };
 
 // The one application of the process.

@@ -18,6 +18,10 @@ void Application::AppHandlerImpl::DidResignActive() { app_->on_did_resign_active
 
 void Application::AppHandlerImpl::Dispatch() { app_->loop_.Drain(); }
 
+void Application::AppHandlerImpl::LocaleChanged() {
+  app_->loop_.Post([app = app_] { app->locale_->Update(true); });
+}
+
 void Application::AppHandlerImpl::MemoryWarning() { app_->on_memory_warning_.Fire(); }
 
 void Application::AppHandlerImpl::OpenFiles(const std::vector<std::string>& paths) {

@@ -27,13 +27,15 @@ class Application::AppHandlerImpl final : public platform::AppHandler {
 
   void MenuItemClicked(int64_t id) override;
 
-  // No module of this program serves displays, hot keys, locale tracking, media
-  // keys, the network status or notifications: their callbacks have nobody to
-  // reach.
+  // The system's language or regional settings changed: resolve again on a task
+  // of its own, and tell everyone what changed.
+  void LocaleChanged() override;
+
+  // No module of this program serves displays, hot keys, media keys, the
+  // network status or notifications: their callbacks have nobody to reach.
   void DisplaysChanged() override {}
   void HotkeyBound(int64_t, const std::string&) override {}
   void HotkeyPressed(int64_t) override {}
-  void LocaleChanged() override {}
   void MediaCommand(platform::MediaCommand, platform::Duration) override {}
   void NetworkChanged(platform::NetworkStatus) override {}
   void NotificationClicked(const std::string&) override {}

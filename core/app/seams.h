@@ -31,6 +31,10 @@ class WindowRegistrySeam {
   // background and tint, and its page is sent the preferences when they differ
   // from the ones it last received (content windows get none).
   virtual void ThemeChanged() = 0;
+  // The shown locale or the regional settings changed: native content is told;
+  // when the locale itself changed (`locale_changed`), every page window also
+  // refreshes its user scripts and is sent "wisp:locale".
+  virtual void LocaleChanged(bool locale_changed) { (void)locale_changed; }
 };
 
 class Menu;  // the core menu (core/menu)

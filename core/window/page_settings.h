@@ -19,10 +19,6 @@ Preferences PagePreferencesOf(const platform::Preferences& prefs);
 // The current theme preferences, read from the backend's theme service.
 Preferences CurrentPagePreferences();
 
-// Whether the language of `tag` is written right to left: its script subtag
-// when it has one, else the script its language (and region) most likely uses.
-bool IsRightToLeftTag(std::string_view tag);
-
 // "rtl" or "ltr" for the application's locale; WISP_DIRECTION decides when it
 // is exactly "ltr" or "rtl". Any thread.
 std::string AppDirection(std::string_view locale);

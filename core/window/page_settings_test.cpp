@@ -60,15 +60,6 @@ TEST(PageSettingsTest, PreferencesAsPagesSeeThem) {
   for (const auto& c : cases) EXPECT_EQ(PreferencesJSON(PagePreferencesOf(c.in)), c.want);
 }
 
-TEST(PageSettingsTest, RightToLeftTags) {
-  const std::pair<const char*, bool> cases[] = {
-      {"ar", true},     {"he", true},      {"fa", true},   {"ur", true},      {"az-Arab", true}, {"ar-XB", true},
-      {"ar_EG", true},  {"pa-PK", true},   {"yi", true},   {"ks-Deva", false}, {"en", false},    {"", false},
-      {"en-XA", false}, {"az", false},     {"pa", false},  {"sr-Latn", false}, {"zh-Hant", false},
-  };
-  for (const auto& [tag, rtl] : cases) EXPECT_EQ(IsRightToLeftTag(tag), rtl) << tag;
-}
-
 TEST(PageSettingsTest, DirectionFollowsTheLocaleUnlessForced) {
   const struct {
     const char* forced;  // WISP_DIRECTION, or none
@@ -88,6 +79,7 @@ TEST(PageSettingsTest, DirectionFollowsTheLocaleUnlessForced) {
 TEST(PageSettingsTest, RightToLeftLocaleReachesConfigurationAndLocaleEvent) {
   SetDirection(nullptr);
   WindowApp app;
+  app->SetLanguages({"en", "ar-EG"});
   app.backend().Controller().languages = {"ar-EG"};
   app.RunReady([&] {
     auto w = NewWindow({});
@@ -96,6 +88,32 @@ TEST(PageSettingsTest, RightToLeftLocaleReachesConfigurationAndLocaleEvent) {
     EXPECT_TRUE(Has(app.backend().options[0].UserScripts[0].Source, R"("locale":"ar-EG","dir":"rtl")"));
     native.handler->Message(w->BridgeOf()->Secret() + R"({"t":"dom-ready"})");
     EXPECT_TRUE(Has(Sent(native), R"("n":"wisp:locale","p":{"locale":"ar-EG","dir":"rtl"})"));
+  });
+}
+
+TEST(PageSettingsTest, LocaleChangeReachesPagesButARegionChangeDoesNot) {
+  SetDirection(nullptr);
+  WindowApp app;
+  app->SetLanguages({"en", "ar"});
+  auto& controller = app.backend().Controller();
+  controller.languages = {"en-US"};
+  controller.region = {"en-US", 0, 12};
+  app.RunReady([&] {
+    auto w = NewWindow({});
+    auto& native = *app.backend().windows[0];
+    PageReady(w, native);
+    Sent(native);  // what dom-ready sent
+
+    controller.region = {"en-GB", 1, 24};
+    app.backend().Handler()->LocaleChanged();  // posts the update; Sent drains it
+    EXPECT_FALSE(Has(Sent(native), "wisp:locale"));
+    EXPECT_TRUE(native.user_scripts.empty()) << "a region change re-installs nothing";
+
+    controller.languages = {"ar-EG", "en-US"};
+    app.backend().Handler()->LocaleChanged();
+    EXPECT_TRUE(Has(Sent(native), R"({"t":"event","n":"wisp:locale","p":{"locale":"ar","dir":"rtl"}})"));
+    ASSERT_EQ(native.user_scripts.size(), 1u);
+    EXPECT_TRUE(Has(native.user_scripts[0][0].Source, R"("locale":"ar","dir":"rtl")"));
   });
 }
 

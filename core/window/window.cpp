@@ -39,11 +39,7 @@ void PlaceOverFlyout(platform::WindowOptions& p, const platform::Rect& parent) {
 
 }  // namespace
 
-std::string AppLocale() {
-  // The user's first preferred language until a locale layer decides.
-  auto langs = App().Backend().App().PreferredLanguages();
-  return langs.empty() || langs.front().empty() ? "en" : langs.front();
-}
+std::string AppLocale() { return CurrentLocale(); }
 
 
 int64_t NextWindowID() {

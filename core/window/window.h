@@ -224,6 +224,9 @@ class Window : public std::enable_shared_from_this<Window> {
   // new documents get the new preferences script and the current page the
   // "wisp:preferences" event, unless the page has these preferences already.
   void SendPreferencesNow(const std::shared_ptr<const Preferences>& prefs);
+  // The shown locale changed: new documents get the new configuration and the
+  // current page "wisp:locale" (content windows get neither).
+  void SendLocaleNow();
   // Sizes the window to a measurement of its page (fit to content); RefitNow
   // uses the last measurement, when one has arrived.
   void FitNow(const FitMeasure& measure);

@@ -197,4 +197,9 @@ void WindowRegistry::ThemeChanged() {
   }
 }
 
+void WindowRegistry::LocaleChanged(bool locale_changed) {
+  if (!locale_changed) return;
+  for (auto& w : List()) w->SendLocaleNow();
+}
+
 }  // namespace wisp

@@ -45,6 +45,13 @@ void Window::SendPreferencesNow(const std::shared_ptr<const Preferences>& prefs)
   if (bridge_) bridge_->SendEvent("wisp:preferences", PreferencesJSON(*prefs));
 }
 
+void Window::SendLocaleNow() {
+  if (!native_ || content_) return;
+  native_->SetUserScripts(PageUserScripts());
+  std::string locale = AppLocale();
+  if (bridge_) bridge_->SendEvent("wisp:locale", LocaleJSON(locale, AppDirection(locale)));
+}
+
 // ---- Handler ----
 
 void WindowHandlerImpl::AudibleChanged(bool audible) {

@@ -49,6 +49,7 @@ class WindowRegistry final : public WindowRegistrySeam {
   bool CloseAllAsking() override;
   void DestroyAll() override;
   void ThemeChanged() override;
+  void LocaleChanged(bool locale_changed) override;
 
  private:
   std::mutex mu_;

@@ -28,11 +28,15 @@ constexpr size_t kSweepEvery = 256;
 
 // Role labels in the current locale, looked up before the menu mutex is taken:
 // the catalog must never be called under it.
-using RoleLabels = std::map<std::string, std::string, std::less<>>;
+struct RoleLabels {
+  std::map<std::string, std::string, std::less<>> roles;
+  std::string clear_recent;
+};
 RoleLabels CurrentRoleLabels() {
   RoleLabels labels;
   const std::string app = App().Name();
-  for (std::string_view role : KnownRoles()) labels.emplace(std::string(role), RoleLabel(role, app));
+  for (std::string_view role : KnownRoles()) labels.roles.emplace(std::string(role), RoleLabel(role, app));
+  labels.clear_recent = ClearRecentLabel();
   return labels;
 }
 
@@ -107,8 +111,17 @@ struct MenuModel {
     }
   }
 
-  static std::vector<MenuItemPtr> RoleItems(std::string_view role) {
+  static std::vector<MenuItemPtr> RoleItems(std::string_view role, const RoleLabels& labels) {
     std::vector<MenuItemPtr> items;
+    if (role == "openRecent") {
+      // This program keeps no list of recent documents, so the submenu is just
+      // its closing item, disabled because the list is empty.
+      auto clear = std::make_shared<MenuItem>();
+      clear->Label = labels.clear_recent;
+      clear->Disabled = true;
+      items.push_back(std::move(clear));
+      return items;
+    }
     for (const auto& child : RoleSubmenu(role)) {
       auto item = std::make_shared<MenuItem>();
       if (child == "separator") {
@@ -127,12 +140,12 @@ struct MenuModel {
     if (!item->Role.empty()) {
       const RoleInfo* info = FindRole(item->Role);
       if (item->Label.empty()) {
-        auto it = labels.find(item->Role);
-        item->Label = it != labels.end() ? it->second : item->Role;
+        auto it = labels.roles.find(item->Role);
+        item->Label = it != labels.roles.end() ? it->second : item->Role;
         item->role_label_ = item->Label;
       }
       if (item->Accelerator.empty() && info) item->Accelerator = std::string(info->accelerator);
-      if (!item->Submenu && HasRoleSubmenu(item->Role)) item->Submenu = RoleItems(item->Role);
+      if (!item->Submenu && HasRoleSubmenu(item->Role)) item->Submenu = RoleItems(item->Role, labels);
       if (info && info->hidden) item->Hidden = true;
     }
     if (item->Type.empty()) item->Type = item->Submenu ? "submenu" : "normal";
@@ -278,8 +291,8 @@ struct MenuModel {
       for (const auto& [number, weak] : g_registry) {
         auto item = weak.lock();
         if (!item || item->Role.empty() || item->Label != item->role_label_) continue;
-        auto it = labels.find(item->Role);
-        if (it == labels.end() || it->second == item->Label) continue;
+        auto it = labels.roles.find(item->Role);
+        if (it == labels.roles.end() || it->second == item->Label) continue;
         item->Label = item->role_label_ = it->second;
         changed.push_back(Snapshot(*item));
       }

@@ -4,6 +4,7 @@
 
 #include <set>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "core/menu/menu_test_fixture.h"
@@ -205,6 +206,32 @@ TEST_F(MenuTest, PopupBeforeRunStopsTheProgram) {
   EXPECT_DEATH(menu->Popup(nullptr),
                "wisp: Menu.Popup called before App.Run; call it once the application is ready \\(App.WhenReady\\)");
   EXPECT_DEATH(menu->PopupAt(nullptr, 1, 2), "wisp: Menu.PopupAt called before App.Run");
+}
+
+// Setters from many threads at once: a radio group is cleared and set under one
+// lock, so however the threads interleave exactly one member ends up checked,
+// and every change reaches the backend.
+TEST_F(MenuTest, RadioChecksFromManyThreadsLeaveExactlyOneChecked) {
+  std::vector<MenuItemPtr> radios;
+  for (int i = 0; i < 4; ++i) radios.push_back(Item("R" + std::to_string(i), "radio"));
+  auto menu = NewMenu(radios);
+  constexpr int kRounds = 50;
+  size_t from = 0;
+  OnUI([&] {
+    from = Fake().menu_calls.size();
+    std::vector<std::thread> threads;
+    for (int t = 0; t < 4; ++t) {
+      threads.emplace_back([&, t] {
+        for (int r = 0; r < kRounds; ++r) radios[t]->SetChecked(true);
+      });
+    }
+    for (auto& thread : threads) thread.join();
+  });
+  int checked = 0;
+  for (const auto& radio : radios) checked += radio->IsChecked();
+  EXPECT_EQ(checked, 1);
+  // Each SetChecked pushes its item and the three others of its group.
+  EXPECT_EQ(Fake().menu_calls.size() - from, size_t(4 * kRounds * 4));
 }
 
 TEST(ItemNumbers, WrapSkipsNumbersInUseAndFailsWhenAllAreTaken) {

@@ -168,6 +168,16 @@ std::string RoleLabel(std::string_view role, const std::string& app) {
   return ReplaceApp(info->english, app);
 }
 
+std::string ClearRecentLabel() {
+  RoleLabelSource source;
+  {
+    std::lock_guard lock(g_source_mu);
+    source = g_source;
+  }
+  std::string text = source ? source("menuClearRecent", "") : CatalogLabel("menuClearRecent", "");
+  return text.empty() ? "Clear Menu" : text;
+}
+
 // A small allowance keeps a zoom of 1.1004 (rounding in the engine) from
 // counting as "above 1.1".
 double ZoomInStep(double zoom) {

@@ -74,6 +74,9 @@ void SetRoleLabelSource(RoleLabelSource source);
 // else (unknown roles, the application menu) `app` or the role text itself.
 std::string RoleLabel(std::string_view role, const std::string& app);
 
+// The label of the recent-documents submenu's last item ("Clear Menu").
+std::string ClearRecentLabel();
+
 // The page zoom after the zoom-in and zoom-out roles.
 double ZoomInStep(double zoom);
 double ZoomOutStep(double zoom);

@@ -22,6 +22,7 @@ std::string SubmenuText(const MenuItem& item) {
   for (const auto& child : sub->Items()) {
     if (!out.empty()) out += ",";
     out += child->Type == "separator" ? "-" : child->CurrentLabel();
+    if (!child->IsEnabled()) out += "(disabled)";
   }
   return out;
 }
@@ -45,6 +46,8 @@ TEST_F(RolesTest, PreparingFillsWhatTheRoleGives) {
       {"fileMenu", "", "File", "", false, "submenu", "Exit"},
       {"editMenu", "", "Edit", "", false, "submenu", "Undo,Redo,-,Cut,Copy,Paste,Delete,-,Select All"},
       {"windowMenu", "", "Window", "", false, "submenu", "Minimize,Close Window"},
+      // No recent documents: only the closing item, disabled.
+      {"openRecent", "", "Open Recent", "", false, "submenu", "Clear Menu(disabled)"},
       {"sparkle", "", "sparkle", "", false, "normal", "(none)"},
   };
   for (const auto& c : cases) {

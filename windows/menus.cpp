@@ -108,6 +108,41 @@ void WinMenus::Append(HMENU menu, const platform::MenuItem& item, bool bar, uint
   }
 }
 
+void WinMenus::OwnerDrawItems(HMENU popup, uint32_t owner, UINT dpi) {
+  if (!IsWindows11Menus(OsBuild())) return;
+  const auto& user32 = User32();
+  int count = user32.GetMenuItemCount(popup);
+  for (int pos = 0; pos < count; ++pos) {
+    MENUITEMINFOW info{};
+    info.cbSize = sizeof info;
+    info.fMask = MIIM_FTYPE | MIIM_SUBMENU | MIIM_STRING;
+    if (!user32.GetMenuItemInfoW(popup, static_cast<UINT>(pos), TRUE, &info)) continue;
+    std::wstring text(info.cch + 1, L'\0');
+    info.dwTypeData = text.data();
+    info.cch += 1;
+    user32.GetMenuItemInfoW(popup, static_cast<UINT>(pos), TRUE, &info);
+    text.resize(info.cch);
+    MenuLook look;
+    look.owner = owner;
+    std::string label = FromWide(text);
+    size_t tab = label.find('\t');
+    look.label = label.substr(0, tab);
+    if (tab != std::string::npos) look.accel = label.substr(tab + 1);
+    look.separator = (info.fType & MFT_SEPARATOR) != 0;
+    look.submenu = info.hSubMenu != nullptr;
+    look.menu = reinterpret_cast<uintptr_t>(popup);
+    look.pos = pos;
+    look.dpi = dpi;
+    look.first = pos == 0;
+    look.last = pos == count - 1;
+    uint32_t data = table_.AddLook(std::move(look));
+    info.fMask = MIIM_FTYPE | MIIM_DATA;
+    info.fType |= MFT_OWNERDRAW;
+    info.dwItemData = data;
+    user32.SetMenuItemInfoW(popup, static_cast<UINT>(pos), TRUE, &info);
+  }
+}
+
 void WinMenus::Drop(uint32_t owner, HMENU menu) {
   for (uintptr_t bmp : table_.DropOwner(owner)) Gdi32().DeleteObject(reinterpret_cast<HGDIOBJ>(bmp));
   if (menu) User32().DestroyMenu(menu);  // destroys its submenus too

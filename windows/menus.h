@@ -63,6 +63,10 @@ class WinMenus {
   // A command chosen from a menu of `window` (null: the application's).
   void Command(uint16_t id, MenuCommandTarget* window);
 
+  // Makes every item of `popup` owner-drawn (Windows 11 only), each with its
+  // own look for `owner`; for popups whose items were copied from elsewhere.
+  void OwnerDrawItems(HMENU popup, uint32_t owner, UINT dpi);
+
   // WM_INITMENUPOPUP: edit items are enabled unless the application disabled them.
   void EnableEditItems(HMENU menu);
 

@@ -258,6 +258,46 @@ TEST_F(MenusTest, ApplicationMenuGoesToWindowsWithoutTheirOwn) {
   EXPECT_EQ(User32().GetMenu(plain->Hwnd()), nullptr);
 }
 
+// The menu loop reads the keys already queued: Down selects the first item,
+// Down again the next, Return chooses it.
+void QueueKeys(HWND hwnd, std::initializer_list<UINT> keys) {
+  for (UINT vk : keys) {
+    User32().PostMessageW(hwnd, WM_KEYDOWN, vk, 1);
+    User32().PostMessageW(hwnd, WM_KEYUP, vk, 0xC0000001);
+  }
+}
+
+TEST_F(MenusTest, PopupMenuReportsTheChosenItemAndForgetsItsIds) {
+  auto handler = std::make_shared<ClickRecorder>();
+  auto w = Make(handler);
+  ASSERT_TRUE(w);
+  w->Show();
+  Pump();
+  size_t before = backend_.Menus().Table().Size();
+  QueueKeys(w->Hwnd(), {VK_DOWN, VK_DOWN, VK_RETURN});
+  backend_.PopupMenu(MenuOf({Item(30, "First"), Item(31, "", "", MenuItemType::Separator), Item(32, "Second")}), w,
+                     platform::Point{20, 20});
+  EXPECT_EQ(handler->clicks, (std::vector<int64_t>{32}));
+  EXPECT_EQ(backend_.Menus().Table().Size(), before);
+}
+
+TEST_F(MenusTest, FramelessWindowPopsItsMenuBarUpFromTheKeyboard) {
+  auto handler = std::make_shared<ClickRecorder>();
+  auto w = Make(handler, true);
+  ASSERT_TRUE(w);
+  w->SetMenu(EditorMenu());
+  w->Show();
+  Pump();
+  HMENU bar = w->MenuBar();
+  ASSERT_NE(bar, nullptr);
+  QueueKeys(w->Hwnd(), {VK_DOWN, VK_DOWN, VK_RETURN});
+  User32().SendMessageW(w->Hwnd(), WM_SYSCOMMAND, SC_KEYMENU, 0);
+  EXPECT_EQ(handler->clicks, (std::vector<int64_t>{7}));  // Cut, the bar's second item
+  // The bar's own items and submenu are untouched by the copy.
+  EXPECT_EQ(User32().GetMenuItemCount(bar), 2);
+  EXPECT_EQ(User32().GetMenuItemCount(User32().GetSubMenu(bar, 0)), 4);
+}
+
 TEST_F(MenusTest, ReplacedMenusGiveTheirIdsBack) {
   auto w = Make(std::make_shared<ClickRecorder>());
   ASSERT_TRUE(w);

@@ -151,6 +151,10 @@ class NativeWindow final : public platform::BaseWindow,
   HMENU MenuBar() const { return hmenu_; }
   // Redraws the menu bar when one is shown.
   void RedrawMenuBar();
+  // The menu bar as a popup under the title bar, for windows that show no
+  // bar (frameless, hidden title bar, full screen); `key` (0: none) opens the
+  // item of that mnemonic at once.
+  void PopupMenuBar(wchar_t key);
   // A key press: runs the menu bar item bound to it; false when none is.
   bool MenuKey(uint32_t vk, uint8_t mods);
   // MenuCommandTarget
@@ -252,6 +256,8 @@ class NativeWindow final : public platform::BaseWindow,
   // window_menu.cpp
   void AttachMenu();
   void DropMenu();
+  // WM_SYSCOMMAND with SC_KEYMENU; none when the default handling applies.
+  std::optional<LRESULT> OnKeyMenu(WPARAM wp, LPARAM lp);
   HMENU hmenu_ = nullptr;
   std::shared_ptr<const platform::Menu> menu_;
   uint32_t menu_owner_ = 0;

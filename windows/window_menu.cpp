@@ -84,6 +84,57 @@ void NativeWindow::RedrawMenuBar() {
   if (!IsClosed() && hmenu_ && User32().GetMenu(hwnd_) == hmenu_) User32().DrawMenuBar(hwnd_);
 }
 
+std::optional<LRESULT> NativeWindow::OnKeyMenu(WPARAM wp, LPARAM lp) {
+  // Alt+Space opens the system menu, as ever.
+  if (!hmenu_ || lp == ' ') return std::nullopt;
+  if (frameless_ || hidden_title_bar_ || full_screen_ || no_redirect_) {
+    PopupMenuBar(static_cast<wchar_t>(lp));
+    return 0;
+  }
+  if (auto_hide_menu_) {
+    // The bar shows while the menu loop runs, then hides again.
+    User32().SetMenu(hwnd_, hmenu_);
+    User32().DefWindowProcW(hwnd_, WM_SYSCOMMAND, wp, lp);
+    if (!IsClosed()) AttachMenu();
+    return 0;
+  }
+  return std::nullopt;
+}
+
+void NativeWindow::PopupMenuBar(wchar_t key) {
+  if (IsClosed() || !hmenu_) return;
+  const auto& user32 = User32();
+  HMENU popup = user32.CreatePopupMenu();
+  if (!popup) return;
+  // Copies of the bar's items: their submenus stay the bar's.
+  int count = user32.GetMenuItemCount(hmenu_);
+  int copied = 0;
+  for (int pos = 0; pos < count; ++pos) {
+    MENUITEMINFOW info{};
+    info.cbSize = sizeof info;
+    info.fMask = MIIM_FTYPE | MIIM_STATE | MIIM_ID | MIIM_SUBMENU | MIIM_STRING;
+    if (!user32.GetMenuItemInfoW(hmenu_, static_cast<UINT>(pos), TRUE, &info)) continue;
+    std::wstring text(info.cch + 1, L'\0');
+    info.dwTypeData = text.data();
+    info.cch += 1;
+    if (!user32.GetMenuItemInfoW(hmenu_, static_cast<UINT>(pos), TRUE, &info)) continue;
+    if (user32.InsertMenuItemW(popup, static_cast<UINT>(copied), TRUE, &info)) ++copied;
+  }
+  UINT dpi = Dpi();
+  uint32_t owner = b_.Menus().NewOwner();
+  b_.Menus().OwnerDrawItems(popup, owner, dpi);
+  POINT pt{0, static_cast<LONG>((TitleBar().Height * dpi + 48) / 96)};
+  user32.ClientToScreen(hwnd_, &pt);
+  // The key reaches the menu loop first thing and opens its item.
+  if (key) user32.PostMessageW(hwnd_, WM_CHAR, key, 0);
+  UINT id = b_.Menus().Track(popup, hwnd_, pt.x, pt.y, 0);
+  // Taken out by position before the popup goes, so that destroying it
+  // leaves the bar's submenus alone.
+  while (user32.GetMenuItemCount(popup) > 0) user32.RemoveMenu(popup, 0, MF_BYPOSITION);
+  b_.Menus().Drop(owner, popup);
+  if (id != 0 && id <= kMaxMenuCommand && !IsClosed()) b_.Menus().Command(static_cast<uint16_t>(id), this);
+}
+
 bool NativeWindow::MenuKey(uint32_t vk, uint8_t mods) {
   if (IsClosed()) return false;
   auto it = accels_.find(AccelKey{vk, mods});

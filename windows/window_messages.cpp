@@ -76,6 +76,9 @@ std::optional<LRESULT> NativeWindow::OnMessage(HWND hwnd, UINT msg, WPARAM wp, L
         return 0;
       }
       return std::nullopt;
+    case WM_SYSCOMMAND:
+      if ((wp & 0xFFF0) == SC_KEYMENU) return OnKeyMenu(wp, lp);
+      return std::nullopt;
     case WM_MEASUREITEM:
       if (wp == 0 && b_.Menus().Measure(reinterpret_cast<MEASUREITEMSTRUCT*>(lp))) return TRUE;
       return std::nullopt;

@@ -130,6 +130,7 @@ Status WinBackend::Init(platform::AppHandler* handler, const platform::AppOption
     Ole32().OleInitialize(nullptr);
     process_prepared = true;
   }
+  menus_.ApplyTheme(theme_.IsDark());
   return {};
 }
 
@@ -323,16 +324,27 @@ std::optional<LRESULT> WinBackend::OnAppMessage(HWND hwnd, UINT message, WPARAM 
       if (wparam && h) h->Terminating();
       return 0;
     case WM_SETTINGCHANGE: {
+      menus_.DropFonts();  // metrics or text scale may have changed
       std::u16string area;
       if (lparam) {
         const auto* text = reinterpret_cast<const wchar_t*>(lparam);
         area.assign(text, text + std::wcslen(text));
       }
       SettingChange change = ClassifySettingChange(static_cast<uint32_t>(wparam), area);
-      if (h && change.report == SettingChange::Report::kTheme) h->ThemeChanged();
+      if (change.report == SettingChange::Report::kTheme) {
+        menus_.ApplyTheme(theme_.IsDark());
+        if (h) h->ThemeChanged();
+      }
       if (h && change.report == SettingChange::Report::kLocale) h->LocaleChanged();
       return std::nullopt;
     }
+    case WM_MEASUREITEM:
+      // Popups owned by the application window (shown without a window).
+      if (wparam == 0 && menus_.Measure(reinterpret_cast<MEASUREITEMSTRUCT*>(lparam))) return TRUE;
+      return std::nullopt;
+    case WM_DRAWITEM:
+      if (wparam == 0 && menus_.Draw(reinterpret_cast<const DRAWITEMSTRUCT*>(lparam))) return TRUE;
+      return std::nullopt;
     case WM_DISPLAYCHANGE:
       if (h) h->DisplaysChanged();
       return std::nullopt;

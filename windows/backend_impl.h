@@ -26,6 +26,7 @@
 #include "platform/extensions.h"
 #include "windows/app_controller.h"
 #include "windows/dialogs.h"
+#include "windows/menus.h"
 #include "windows/shell.h"
 #include "windows/theme.h"
 #include "windows/screen.h"
@@ -93,6 +94,15 @@ class WinBackend final : public platform::BaseBackend, public platform::ExitBack
   void Step() override;
   void Wake() override;  // any thread
 
+  // Menus (backend_menus.cpp). UI thread.
+  void SetApplicationMenu(std::shared_ptr<const platform::Menu> menu) override;
+  void UpdateMenuItem(std::shared_ptr<const platform::MenuItem> item) override;
+  void PopupMenu(std::shared_ptr<const platform::Menu> menu, std::shared_ptr<platform::Window> window,
+                 std::optional<platform::Point> at) override;
+  // The application menu windows without a menu of their own show (or none).
+  const std::shared_ptr<const platform::Menu>& ApplicationMenu() const { return app_menu_; }
+  WinMenus& Menus() { return menus_; }
+
   // platform::ExitBackend: destroys every window of the backend; no callback
   // reaches the core afterwards.
   void Exiting() override;
@@ -153,6 +163,9 @@ class WinBackend final : public platform::BaseBackend, public platform::ExitBack
   UINT taskbar_created_ = 0;
   UINT taskbar_button_created_ = 0;
   std::unordered_map<HWND, MessageTarget*> routes_[4];  // by RouteKind
+
+  std::shared_ptr<const platform::Menu> app_menu_;
+  WinMenus menus_{*this};
 
   WinAppController app_;
   WinDialogs dialogs_;

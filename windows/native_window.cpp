@@ -153,6 +153,8 @@ Result<std::shared_ptr<NativeWindow>> NativeWindow::Create(WinBackend& backend, 
   } else if (o.Maximized) {
     w->show_maximized_ = true;
   }
+  w->auto_hide_menu_ = o.AutoHideMenu;
+  if (backend.ApplicationMenu() && !flyout && !o.Panel) w->InstallMenu(backend.ApplicationMenu());
   w->LayoutTitleBar();
   return w;
 }
@@ -355,6 +357,7 @@ void NativeWindow::CleanUp() {
   closed_ = true;
   if (opts_.Modal && parent_ && User32().IsWindow(parent_)) User32().EnableWindow(parent_, TRUE);
   host_->Close();
+  DropMenu();
   caption_.reset();
   ForgetTopEdge();
   if (bg_brush_) {

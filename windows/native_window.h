@@ -37,6 +37,7 @@ class CaptionBar;
 class NativeWindow final : public platform::BaseWindow,
                            public HostWindow,
                            public MessageTarget,
+                           public MenuCommandTarget,
                            public std::enable_shared_from_this<NativeWindow> {
  public:
   // The Win32 window without starting the web view environment; NewNativeWindow
@@ -138,6 +139,28 @@ class NativeWindow final : public platform::BaseWindow,
   void TitleBarDoubleClicked() override;
   void Unmaximize() override;
 
+  // Menus (window_menu.cpp).
+  void SetMenu(std::shared_ptr<const platform::Menu> menu) override;
+  void SetAutoHideMenu(bool on) override;
+  // Shows `menu` (the window's own or the application menu) as the menu bar.
+  void InstallMenu(std::shared_ptr<const platform::Menu> menu);
+  // The window has a menu of its own (SetMenu with a menu).
+  bool HasOwnMenu() const { return own_menu_; }
+  // The menu the window shows, with a single item refreshed (UpdateMenuItem).
+  void ApplyMenuItem(const platform::MenuItem& item);
+  HMENU MenuBar() const { return hmenu_; }
+  // Redraws the menu bar when one is shown.
+  void RedrawMenuBar();
+  // The menu bar as a popup under the title bar, for windows that show no
+  // bar (frameless, hidden title bar, full screen); `key` (0: none) opens the
+  // item of that mnemonic at once.
+  void PopupMenuBar(wchar_t key);
+  // A key press: runs the menu bar item bound to it; false when none is.
+  bool MenuKey(uint32_t vk, uint8_t mods);
+  // MenuCommandTarget
+  bool PerformEditRole(const std::string& role) override;
+  void ReportMenuClick(int64_t uid) override;
+
   // The window rectangle in pixels, as a remembered window state keeps it.
   platform::Rect WindowStateBounds();
 
@@ -229,6 +252,18 @@ class NativeWindow final : public platform::BaseWindow,
   bool closed_ = false, destroying_ = false;
 
   std::unique_ptr<WebViewHost> host_;
+
+  // window_menu.cpp
+  void AttachMenu();
+  void DropMenu();
+  // WM_SYSCOMMAND with SC_KEYMENU; none when the default handling applies.
+  std::optional<LRESULT> OnKeyMenu(WPARAM wp, LPARAM lp);
+  HMENU hmenu_ = nullptr;
+  std::shared_ptr<const platform::Menu> menu_;
+  uint32_t menu_owner_ = 0;
+  AccelTable accels_;
+  bool own_menu_ = false;
+  bool auto_hide_menu_ = false;
 
   friend class CaptionBar;
 };

@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "base/system_dlls.h"
+#include "accelerator/accelerator.h"
 #include "windows/com.h"
 #include "windows/com_handler.h"
 #include "windows/web_view_host.h"
@@ -186,6 +187,20 @@ void WebViewHost::OnAcceleratorKey(void* args) {
   auto* a = static_cast<wv2::ICoreWebView2AcceleratorKeyPressedEventArgs*>(args);
   UINT vk = 0;
   if (Failed(a->get_VirtualKey(&vk))) return;
+  wv2::COREWEBVIEW2_KEY_EVENT_KIND kind{};
+  if (!Failed(a->get_KeyEventKind(&kind)) &&
+      (kind == wv2::COREWEBVIEW2_KEY_EVENT_KIND_KEY_DOWN || kind == wv2::COREWEBVIEW2_KEY_EVENT_KIND_SYSTEM_KEY_DOWN)) {
+    unsigned m = KeyModifiers();
+    uint8_t mods = static_cast<uint8_t>(((m & kModCtrl) ? accelerator::kCtrl : 0) |
+                                        ((m & kModAlt) ? accelerator::kAlt : 0) |
+                                        ((m & kModShift) ? accelerator::kShift : 0) |
+                                        ((m & kModWin) ? accelerator::kSuper : 0));
+    // A menu shortcut wins over the page, as it does in the window itself.
+    if (w_.MenuKey(vk, mods)) {
+      a->put_Handled(TRUE);
+      return;
+    }
+  }
   // Key-up included: a page must not see the release of a press it never got.
   if (KeepsPageKey(vk, KeyModifiers())) a->put_Handled(TRUE);
 }

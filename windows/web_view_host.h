@@ -97,6 +97,9 @@ class HostWindow {
   // The page is drawn over something of the window's own (a transparent window
   // or a backdrop material): the web view's background must then be clear.
   virtual bool SeeThrough() = 0;
+  // A key pressed in the page: runs the window's menu item bound to it
+  // (vk, accelerator modifier bits); false when none is.
+  virtual bool MenuKey(uint32_t vk, uint8_t mods) { return false; }
 };
 
 class WebViewHost final : public SchemeHost {

@@ -123,6 +123,7 @@ void NativeWindow::SetFullScreenFor(bool on, bool by_app) {
     saved_.placement.length = sizeof saved_.placement;
     User32().GetWindowPlacement(hwnd_, &saved_.placement);
     full_screen_ = true;
+    AttachMenu();  // a full-screen window shows no menu bar
     User32().SetWindowLongPtrW(hwnd_, GWL_STYLE, saved_.style & ~static_cast<LONG_PTR>(WS_CAPTION | WS_THICKFRAME));
     RECT window{};
     User32().GetWindowRect(hwnd_, &window);
@@ -136,6 +137,7 @@ void NativeWindow::SetFullScreenFor(bool on, bool by_app) {
     placing_ = previous;
   } else {
     full_screen_ = false;
+    AttachMenu();
     User32().SetWindowLongPtrW(hwnd_, GWL_STYLE, saved_.style);
     User32().SetWindowLongPtrW(hwnd_, GWL_EXSTYLE, saved_.ex_style);
     auto previous = placing_;

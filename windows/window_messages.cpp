@@ -7,6 +7,7 @@
 #include "windows/caption_bar.h"
 #include "windows/com.h"
 #include "windows/frame_math.h"
+#include "windows/menus.h"
 #include "windows/native_window.h"
 #include "windows/window_screen.h"
 
@@ -67,6 +68,29 @@ std::optional<LRESULT> NativeWindow::OnMessage(HWND hwnd, UINT msg, WPARAM wp, L
         host_->OnRetryTimer();
         return 0;
       }
+      return std::nullopt;
+    case WM_COMMAND:
+      // From a menu (HIWORD 0 and no control) or an accelerator (HIWORD 1).
+      if (lp == 0 && HIWORD(wp) <= 1 && LOWORD(wp) != 0 && LOWORD(wp) <= kMaxMenuCommand) {
+        b_.Menus().Command(LOWORD(wp), this);
+        return 0;
+      }
+      return std::nullopt;
+    case WM_SYSCOMMAND:
+      if ((wp & 0xFFF0) == SC_KEYMENU) return OnKeyMenu(wp, lp);
+      return std::nullopt;
+    case WM_MEASUREITEM:
+      if (wp == 0 && b_.Menus().Measure(reinterpret_cast<MEASUREITEMSTRUCT*>(lp))) return TRUE;
+      return std::nullopt;
+    case WM_DRAWITEM:
+      if (wp == 0 && b_.Menus().Draw(reinterpret_cast<const DRAWITEMSTRUCT*>(lp))) return TRUE;
+      return std::nullopt;
+    case WM_INITMENUPOPUP:
+      b_.Menus().EnableEditItems(reinterpret_cast<HMENU>(wp));
+      return std::nullopt;
+    case WM_KEYDOWN:
+    case WM_SYSKEYDOWN:
+      if (MenuKey(static_cast<uint32_t>(wp), CurrentModifiers())) return 0;
       return std::nullopt;
     case WM_DPICHANGED: {
       // The window's own placement wins over the system's suggestion, so a

@@ -1,0 +1,315 @@
+// Native menus under Wine: menu bars built from menu snapshots, read back with
+// the system's own menu functions; clicks and keyboard shortcuts reported to
+// the window's handler; single-item updates; the application menu.
+
+#include "windows/menus.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "accelerator/accelerator.h"
+#include "base/system_dlls.h"
+#include "base/utf.h"
+#include "testing/null_handler.h"
+#include "testing/watchdog.h"
+#include "windows/backend_impl.h"
+#include "windows/native_window.h"
+
+namespace wisp::windows {
+namespace {
+
+using platform::Menu;
+using platform::MenuItem;
+using platform::MenuItemType;
+
+class ClickRecorder : public platform::BaseWindowHandler {
+ public:
+  std::vector<int64_t> clicks;
+  void MenuItemClicked(int64_t id) override { clicks.push_back(id); }
+};
+
+class AppClickRecorder : public wisp::testing::NullHandler {
+ public:
+  std::vector<int64_t> clicks;
+  void MenuItemClicked(int64_t id) override { clicks.push_back(id); }
+};
+
+std::shared_ptr<MenuItem> Item(int64_t id, std::string label, std::string accel = "",
+                               MenuItemType type = MenuItemType::Normal) {
+  auto item = std::make_shared<MenuItem>();
+  item->ID = id;
+  item->Label = std::move(label);
+  item->Accelerator = std::move(accel);
+  item->Type = type;
+  return item;
+}
+
+std::shared_ptr<MenuItem> Sub(int64_t id, std::string label, std::vector<std::shared_ptr<const MenuItem>> items) {
+  auto item = Item(id, std::move(label), "", MenuItemType::Submenu);
+  auto menu = std::make_shared<Menu>();
+  menu->Items = std::move(items);
+  item->Submenu = menu;
+  return item;
+}
+
+std::shared_ptr<const Menu> MenuOf(std::vector<std::shared_ptr<const MenuItem>> items) {
+  auto menu = std::make_shared<Menu>();
+  menu->Items = std::move(items);
+  return menu;
+}
+
+std::string TextAt(HMENU menu, int pos) {
+  wchar_t buf[256] = {};
+  int n = User32().GetMenuStringW(menu, static_cast<UINT>(pos), buf, 256, MF_BYPOSITION);
+  return FromWide(std::wstring_view(buf, static_cast<size_t>(n > 0 ? n : 0)));
+}
+
+class MenusTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    platform::AppOptions options;
+    options.Name = "wisp menus test";
+    Status s = backend_.Init(&app_, options);
+    ASSERT_TRUE(s.ok()) << s.Err().Text();
+  }
+
+  void TearDown() override {
+    for (auto& w : made_) w->Close();
+    Pump();
+    backend_.SetApplicationMenu(nullptr);
+  }
+
+  static void Pump() {
+    MSG msg;
+    while (User32().PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+      User32().TranslateMessage(&msg);
+      User32().DispatchMessageW(&msg);
+    }
+  }
+
+  std::shared_ptr<NativeWindow> Make(std::shared_ptr<ClickRecorder> handler, bool frameless = false) {
+    platform::WindowOptions o;
+    o.Title = "menus";
+    o.Width = 400;
+    o.Height = 300;
+    o.Frameless = frameless;
+    o.Resizable = o.Minimizable = o.Maximizable = o.Movable = o.Closable = o.Focusable = true;
+    auto w = NativeWindow::Create(backend_, o, std::move(handler));
+    EXPECT_TRUE(w.ok()) << (w.ok() ? "" : w.Err().Text());
+    if (!w.ok()) return nullptr;
+    made_.push_back(w.Value());
+    return w.Value();
+  }
+
+  // The File menu of a small editor: ids 1..7.
+  static std::shared_ptr<const Menu> EditorMenu() {
+    auto toggle = Item(5, "Word Wrap", "Alt+Z", MenuItemType::Checkbox);
+    toggle->Checked = true;
+    auto hidden = Item(6, "Secret", "F9");
+    hidden->Visible = false;
+    return MenuOf({Sub(1, "&File", {Item(2, "Open", "CmdOrCtrl+O"), Item(3, "", "", MenuItemType::Separator),
+                                    Item(4, "Reload", "F5"), toggle, hidden}),
+                   Item(7, "Cut", "CmdOrCtrl+X")});
+  }
+
+  static void SendCommand(HWND hwnd, UINT id) { User32().SendMessageW(hwnd, WM_COMMAND, MAKEWPARAM(id, 0), 0); }
+
+  wisp::testing::Watchdog watchdog_{"MenusTest"};
+  AppClickRecorder app_;
+  WinBackend backend_;
+  std::vector<std::shared_ptr<NativeWindow>> made_;
+};
+
+TEST_F(MenusTest, MenuBarIsBuiltFromTheSnapshot) {
+  auto handler = std::make_shared<ClickRecorder>();
+  auto w = Make(handler);
+  ASSERT_TRUE(w);
+  w->SetMenu(EditorMenu());
+  HWND hwnd = w->Hwnd();
+  HMENU bar = User32().GetMenu(hwnd);
+  ASSERT_NE(bar, nullptr);
+  EXPECT_EQ(bar, w->MenuBar());
+  ASSERT_EQ(User32().GetMenuItemCount(bar), 2);
+  EXPECT_EQ(TextAt(bar, 0), "&File");
+  EXPECT_EQ(TextAt(bar, 1), "Cut\tCtrl+X");
+
+  HMENU file = User32().GetSubMenu(bar, 0);
+  ASSERT_NE(file, nullptr);
+  // The hidden item is left out; the separator stays.
+  ASSERT_EQ(User32().GetMenuItemCount(file), 4);
+  EXPECT_EQ(TextAt(file, 0), "Open\tCtrl+O");
+  EXPECT_NE(User32().GetMenuState(file, 1, MF_BYPOSITION) & MF_SEPARATOR, 0u);
+  EXPECT_EQ(TextAt(file, 2), "Reload\tF5");
+  EXPECT_EQ(TextAt(file, 3), "Word Wrap\tAlt+Z");
+  EXPECT_NE(User32().GetMenuState(file, 3, MF_BYPOSITION) & MF_CHECKED, 0u);
+
+  // Every command item has its own id within the command range.
+  std::vector<UINT> ids;
+  for (int pos : {0, 2, 3}) ids.push_back(User32().GetMenuItemID(file, pos));
+  ids.push_back(User32().GetMenuItemID(bar, 1));
+  for (UINT id : ids) {
+    EXPECT_GE(id, 1u);
+    EXPECT_LE(id, kMaxMenuCommand);
+  }
+  std::sort(ids.begin(), ids.end());
+  EXPECT_EQ(std::unique(ids.begin(), ids.end()), ids.end());
+}
+
+TEST_F(MenusTest, CommandsAndShortcutsReachTheWindowsHandler) {
+  auto handler = std::make_shared<ClickRecorder>();
+  auto w = Make(handler);
+  ASSERT_TRUE(w);
+  w->SetMenu(EditorMenu());
+  HWND hwnd = w->Hwnd();
+  HMENU file = User32().GetSubMenu(User32().GetMenu(hwnd), 0);
+
+  SendCommand(hwnd, User32().GetMenuItemID(file, 0));  // Open
+  // F5 bound by the menu bar: a key press in the window chooses Reload.
+  User32().PostMessageW(hwnd, WM_KEYDOWN, VK_F5, 1);
+  Pump();
+  // F9 belongs to a hidden item: it binds nothing.
+  User32().PostMessageW(hwnd, WM_KEYDOWN, VK_F9, 1);
+  Pump();
+  EXPECT_EQ(handler->clicks, (std::vector<int64_t>{2, 4}));
+  EXPECT_TRUE(app_.clicks.empty());
+
+  // Modifiers are part of the key: Ctrl+O is bound, O alone is not.
+  handler->clicks.clear();
+  EXPECT_TRUE(w->MenuKey('O', accelerator::kCtrl));
+  EXPECT_FALSE(w->MenuKey('O', 0));
+  EXPECT_EQ(handler->clicks, (std::vector<int64_t>{2}));
+}
+
+TEST_F(MenusTest, EditRolesArePerformedInThePageInsteadOfReported) {
+  auto handler = std::make_shared<ClickRecorder>();
+  auto w = Make(handler);
+  ASSERT_TRUE(w);
+  auto copy = Item(10, "Copy", "CmdOrCtrl+C");
+  copy->Role = "copy";
+  auto plain = Item(11, "Plain");
+  w->SetMenu(MenuOf({copy, plain}));
+  HMENU bar = User32().GetMenu(w->Hwnd());
+  SendCommand(w->Hwnd(), User32().GetMenuItemID(bar, 0));
+  SendCommand(w->Hwnd(), User32().GetMenuItemID(bar, 1));
+  EXPECT_EQ(handler->clicks, (std::vector<int64_t>{11}));
+}
+
+TEST_F(MenusTest, UpdateMenuItemChangesLabelCheckAndEnabledInPlace) {
+  auto handler = std::make_shared<ClickRecorder>();
+  auto w = Make(handler);
+  ASSERT_TRUE(w);
+  w->SetMenu(EditorMenu());
+  HMENU bar = User32().GetMenu(w->Hwnd());
+  HMENU file = User32().GetSubMenu(bar, 0);
+
+  auto reload = std::make_shared<MenuItem>(*Item(4, "Refresh", "Shift+F5"));
+  reload->Enabled = false;
+  reload->Checked = true;
+  backend_.UpdateMenuItem(reload);
+  EXPECT_EQ(User32().GetMenu(w->Hwnd()), bar) << "updated in place, not rebuilt";
+  EXPECT_EQ(TextAt(file, 2), "Refresh\tShift+F5");
+  UINT state = User32().GetMenuState(file, 2, MF_BYPOSITION);
+  EXPECT_NE(state & MF_GRAYED, 0u);
+  EXPECT_NE(state & MF_CHECKED, 0u);
+
+  auto wrap = std::make_shared<MenuItem>(*Item(5, "Word Wrap", "Alt+Z", MenuItemType::Checkbox));
+  wrap->Checked = false;
+  backend_.UpdateMenuItem(wrap);
+  EXPECT_EQ(User32().GetMenuState(file, 3, MF_BYPOSITION) & MF_CHECKED, 0u);
+
+  // A disabled item's shortcut does nothing.
+  User32().PostMessageW(w->Hwnd(), WM_KEYDOWN, VK_F5, 1);
+  Pump();
+  EXPECT_TRUE(handler->clicks.empty());
+}
+
+TEST_F(MenusTest, ApplicationMenuGoesToWindowsWithoutTheirOwn) {
+  auto own = Make(std::make_shared<ClickRecorder>());
+  auto plain = Make(std::make_shared<ClickRecorder>());
+  auto frameless = Make(std::make_shared<ClickRecorder>(), true);
+  ASSERT_TRUE(own && plain && frameless);
+  own->SetMenu(MenuOf({Item(20, "Own")}));
+  backend_.SetApplicationMenu(MenuOf({Item(21, "App")}));
+
+  EXPECT_EQ(TextAt(User32().GetMenu(own->Hwnd()), 0), "Own");
+  EXPECT_EQ(TextAt(User32().GetMenu(plain->Hwnd()), 0), "App");
+  // A frameless window shows no bar but keeps the menu (and its shortcuts).
+  EXPECT_EQ(User32().GetMenu(frameless->Hwnd()), nullptr);
+  EXPECT_NE(frameless->MenuBar(), nullptr);
+
+  // A window made afterwards gets it as well; an update reaches every copy.
+  auto later = Make(std::make_shared<ClickRecorder>());
+  ASSERT_TRUE(later);
+  EXPECT_EQ(TextAt(User32().GetMenu(later->Hwnd()), 0), "App");
+  backend_.UpdateMenuItem(Item(21, "Application"));
+  EXPECT_EQ(TextAt(User32().GetMenu(plain->Hwnd()), 0), "Application");
+  EXPECT_EQ(TextAt(User32().GetMenu(later->Hwnd()), 0), "Application");
+
+  // Without a menu of its own the window falls back to the application menu.
+  own->SetMenu(nullptr);
+  EXPECT_EQ(TextAt(User32().GetMenu(own->Hwnd()), 0), "Application");
+
+  // Removing the application menu removes the bars that showed it.
+  backend_.SetApplicationMenu(nullptr);
+  EXPECT_EQ(User32().GetMenu(plain->Hwnd()), nullptr);
+}
+
+// The menu loop reads the keys already queued: Down selects the first item,
+// Down again the next, Return chooses it.
+void QueueKeys(HWND hwnd, std::initializer_list<UINT> keys) {
+  for (UINT vk : keys) {
+    User32().PostMessageW(hwnd, WM_KEYDOWN, vk, 1);
+    User32().PostMessageW(hwnd, WM_KEYUP, vk, 0xC0000001);
+  }
+}
+
+TEST_F(MenusTest, PopupMenuReportsTheChosenItemAndForgetsItsIds) {
+  auto handler = std::make_shared<ClickRecorder>();
+  auto w = Make(handler);
+  ASSERT_TRUE(w);
+  w->Show();
+  Pump();
+  size_t before = backend_.Menus().Table().Size();
+  QueueKeys(w->Hwnd(), {VK_DOWN, VK_DOWN, VK_RETURN});
+  backend_.PopupMenu(MenuOf({Item(30, "First"), Item(31, "", "", MenuItemType::Separator), Item(32, "Second")}), w,
+                     platform::Point{20, 20});
+  EXPECT_EQ(handler->clicks, (std::vector<int64_t>{32}));
+  EXPECT_EQ(backend_.Menus().Table().Size(), before);
+}
+
+TEST_F(MenusTest, FramelessWindowPopsItsMenuBarUpFromTheKeyboard) {
+  auto handler = std::make_shared<ClickRecorder>();
+  auto w = Make(handler, true);
+  ASSERT_TRUE(w);
+  w->SetMenu(EditorMenu());
+  w->Show();
+  Pump();
+  HMENU bar = w->MenuBar();
+  ASSERT_NE(bar, nullptr);
+  QueueKeys(w->Hwnd(), {VK_DOWN, VK_DOWN, VK_RETURN});
+  User32().SendMessageW(w->Hwnd(), WM_SYSCOMMAND, SC_KEYMENU, 0);
+  EXPECT_EQ(handler->clicks, (std::vector<int64_t>{7}));  // Cut, the bar's second item
+  // The bar's own items and submenu are untouched by the copy.
+  EXPECT_EQ(User32().GetMenuItemCount(bar), 2);
+  EXPECT_EQ(User32().GetMenuItemCount(User32().GetSubMenu(bar, 0)), 4);
+}
+
+TEST_F(MenusTest, ReplacedMenusGiveTheirIdsBack) {
+  auto w = Make(std::make_shared<ClickRecorder>());
+  ASSERT_TRUE(w);
+  w->SetMenu(EditorMenu());
+  size_t entries = backend_.Menus().Table().Size();
+  EXPECT_EQ(entries, 4u);  // Open, Reload, Word Wrap, Cut
+  for (int i = 0; i < 50; ++i) w->SetMenu(EditorMenu());
+  EXPECT_EQ(backend_.Menus().Table().Size(), entries);
+  w->Close();
+  Pump();
+  EXPECT_EQ(backend_.Menus().Table().Size(), 0u);
+}
+
+}  // namespace
+}  // namespace wisp::windows

@@ -11,6 +11,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "i18n/likely_fast.h"
 #include "i18n/tag.h"
 #include "i18n/tag_data.h"
 
@@ -35,77 +36,174 @@ Confidence ConfidenceOf(int distance) {
   return Confidence::No;
 }
 
+// The languageMatching rules compiled once, on first use, into integer form:
+// every pattern part a code or a region set, the language-level rules between
+// two named languages indexed by the pair, and the paradigm locales
+// maximized. Matching then compares integers and allocates nothing.
+struct Part {
+  enum Kind : uint8_t { kAny, kLiteral, kIn, kNotIn } kind = kAny;
+  uint64_t code = 0;            // kLiteral
+  const std::vector<uint64_t>* set = nullptr;  // kIn, kNotIn: sorted region codes
+};
+
+struct Pattern {
+  Part parts[3];
+  int count = 0;  // parts written, at most three checked
+};
+
+struct Rule {
+  Pattern desired, supported;
+  int distance = 0;
+  bool oneway = false;
+};
+
 struct Max {
-  std::string fields[3];  // language, script, region
+  internal::Lsr lsr;
   bool paradigm = false;
 };
 
-Max MaximizedFields(const LanguageTag& tag) {
-  LanguageTag base;
-  base.language = tag.language;
-  base.script = tag.script;
-  base.region = tag.region;
-  LanguageTag max = Maximize(base);
-  return {{max.language, max.script, max.region}, false};
+uint64_t Field(const internal::Lsr& tag, int level) {
+  return level == 0 ? tag.language : level == 1 ? tag.script : tag.region;
 }
 
-const std::vector<Max>& Paradigms() {
-  static const std::vector<Max>* paradigms = [] {
-    auto* out = new std::vector<Max>;
-    for (std::string_view p : data::kParadigmLocales)
-      if (Result<LanguageTag> tag = ParseTag(p); tag.ok()) out->push_back(MaximizedFields(*tag));
-    return out;
-  }();
-  return *paradigms;
-}
-
-bool InVariable(std::string_view name, std::string_view region) {
-  for (const data::MatchVariable& v : data::kMatchVariables) {
-    if (v.name != name) continue;
-    for (size_t at = 0; at < v.regions.size();) {
-      size_t end = std::min(v.regions.find(' ', at), v.regions.size());
-      if (v.regions.substr(at, end - at) == region) return true;
-      at = end + 1;
-    }
-    return false;
+bool PartFits(const Part& part, uint64_t value) {
+  switch (part.kind) {
+    case Part::kAny: return true;
+    case Part::kLiteral: return part.code == value;
+    case Part::kIn: return std::binary_search(part.set->begin(), part.set->end(), value);
+    case Part::kNotIn: return !std::binary_search(part.set->begin(), part.set->end(), value);
   }
   return false;
 }
 
-bool PartFits(std::string_view pattern, std::string_view value) {
-  if (pattern == "*") return true;
-  if (pattern.starts_with("$!")) return !InVariable(pattern.substr(2), value);
-  if (pattern.starts_with("$")) return InVariable(pattern.substr(1), value);
-  return pattern == value;
-}
-
 // Whether `pattern` ("en-*-$!enUS") fits the first levels of `tag`.
-bool Fits(std::string_view pattern, const Max& tag) {
-  for (int level = 0; level < 3; ++level) {
-    size_t dash = pattern.find('-');
-    if (!PartFits(pattern.substr(0, dash), tag.fields[level])) return false;
-    if (dash == std::string_view::npos) return true;
-    pattern.remove_prefix(dash + 1);
-  }
+bool Fits(const Pattern& pattern, const internal::Lsr& tag) {
+  for (int level = 0; level < pattern.count; ++level)
+    if (!PartFits(pattern.parts[level], Field(tag, level))) return false;
   return true;
 }
 
-int Levels(std::string_view pattern) { return 1 + static_cast<int>(std::count(pattern.begin(), pattern.end(), '-')); }
-
-int LevelDistance(int level, const Max& desired, const Max& supported) {
-  for (const data::MatchRule& r : data::kMatchRules) {
-    if (Levels(r.desired) != level + 1) continue;
-    if ((Fits(r.desired, desired) && Fits(r.supported, supported)) ||
-        (!r.oneway && Fits(r.desired, supported) && Fits(r.supported, desired)))
-      return r.distance;
-  }
-  return 0;  // the data ends every level with a catch-all rule
+bool FitsEitherWay(const Rule& r, const internal::Lsr& desired, const internal::Lsr& supported) {
+  return (Fits(r.desired, desired) && Fits(r.supported, supported)) ||
+         (!r.oneway && Fits(r.desired, supported) && Fits(r.supported, desired));
 }
 
-int Distance(const Max& desired, const Max& supported) {
+class Rules {
+ public:
+  static const Rules& Get() {
+    static const Rules* rules = new Rules;
+    return *rules;
+  }
+
+  // The distance the first rule of `level` that fits the pair adds.
+  int LevelDistance(int level, const internal::Lsr& desired, const internal::Lsr& supported) const {
+    const std::vector<Rule>& rules = byLevel_[level];
+    size_t end = rules.size();
+    if (level == 0) {
+      // The first rule naming both languages, if any; only rules with a
+      // wildcard or a set before it can still come first.
+      PairKey key{desired.language, supported.language, 0};
+      auto it = std::lower_bound(languagePairs_.begin(), languagePairs_.end(), key);
+      if (it != languagePairs_.end() && it->desired == key.desired && it->supported == key.supported) end = it->position;
+      for (size_t i : languageOthers_) {
+        if (i >= end) break;
+        if (FitsEitherWay(rules[i], desired, supported)) return rules[i].distance;
+      }
+      return end < rules.size() ? rules[end].distance : 0;
+    }
+    for (const Rule& r : rules)
+      if (FitsEitherWay(r, desired, supported)) return r.distance;
+    return 0;  // the data ends every level with a catch-all rule
+  }
+
+  const std::vector<internal::Lsr>& paradigms() const { return paradigms_; }
+
+ private:
+  struct PairKey {
+    uint64_t desired, supported;
+    size_t position;
+    auto operator<=>(const PairKey&) const = default;
+  };
+
+  Rules() {
+    for (const data::MatchVariable& v : data::kMatchVariables) {
+      std::vector<uint64_t>& set = variables_.emplace_back();
+      for (size_t at = 0; at < v.regions.size();) {
+        size_t end = std::min(v.regions.find(' ', at), v.regions.size());
+        set.push_back(internal::SubtagCode(v.regions.substr(at, end - at)));
+        at = end + 1;
+      }
+      std::sort(set.begin(), set.end());
+    }
+    for (const data::MatchRule& r : data::kMatchRules) {
+      Rule rule{Compile(r.desired), Compile(r.supported), r.distance, r.oneway};
+      int levels = 1 + static_cast<int>(std::count(r.desired.begin(), r.desired.end(), '-'));
+      if (levels > 3) continue;  // no level asks for it
+      std::vector<Rule>& list = byLevel_[levels - 1];
+      if (levels == 1) {
+        const Part& d = rule.desired.parts[0];
+        const Part& s = rule.supported.parts[0];
+        if (d.kind == Part::kLiteral && s.kind == Part::kLiteral && rule.supported.count == 1) {
+          languagePairs_.push_back({d.code, s.code, list.size()});
+          if (!rule.oneway) languagePairs_.push_back({s.code, d.code, list.size()});
+        } else {
+          languageOthers_.push_back(list.size());
+        }
+      }
+      list.push_back(rule);
+    }
+    // Sorted by pair, then position: the first entry of a pair is its first rule.
+    std::sort(languagePairs_.begin(), languagePairs_.end());
+    for (std::string_view p : data::kParadigmLocales)
+      if (Result<LanguageTag> tag = ParseTag(p); tag.ok())
+        paradigms_.push_back(internal::MaximizeLsr(
+            {internal::SubtagCode(tag->language), internal::SubtagCode(tag->script), internal::SubtagCode(tag->region)}));
+  }
+
+  Pattern Compile(std::string_view text) {
+    Pattern pattern;
+    for (;;) {
+      size_t dash = text.find('-');
+      std::string_view part = text.substr(0, dash);
+      if (pattern.count < 3) pattern.parts[pattern.count] = CompilePart(part);
+      ++pattern.count;
+      if (dash == std::string_view::npos) break;
+      text.remove_prefix(dash + 1);
+    }
+    pattern.count = std::min(pattern.count, 3);
+    return pattern;
+  }
+
+  Part CompilePart(std::string_view part) {
+    if (part == "*") return {Part::kAny};
+    bool negated = part.starts_with("$!");
+    if (negated || part.starts_with("$")) {
+      std::string_view name = part.substr(negated ? 2 : 1);
+      const std::vector<uint64_t>* set = &kNoRegions;
+      for (size_t i = 0; i < data::kMatchVariables.size(); ++i)
+        if (data::kMatchVariables[i].name == name) set = &variables_[i];
+      return {negated ? Part::kNotIn : Part::kIn, 0, set};
+    }
+    return {Part::kLiteral, internal::SubtagCode(part)};
+  }
+
+  static inline const std::vector<uint64_t> kNoRegions;  // an unknown variable holds no region
+  std::vector<std::vector<uint64_t>> variables_;
+  std::vector<Rule> byLevel_[3];
+  std::vector<PairKey> languagePairs_;
+  std::vector<size_t> languageOthers_;
+  std::vector<internal::Lsr> paradigms_;
+};
+
+internal::Lsr MaximizedFields(const LanguageTag& tag) {
+  return internal::MaximizeLsr(
+      {internal::SubtagCode(tag.language), internal::SubtagCode(tag.script), internal::SubtagCode(tag.region)});
+}
+
+int Distance(const Rules& rules, const internal::Lsr& desired, const internal::Lsr& supported) {
   int total = 0;
   for (int level = 0; level < 3; ++level)
-    if (desired.fields[level] != supported.fields[level]) total += LevelDistance(level, desired, supported);
+    if (Field(desired, level) != Field(supported, level)) total += rules.LevelDistance(level, desired, supported);
   return total;
 }
 
@@ -159,23 +257,33 @@ std::optional<LanguageTag> ParseForMatch(std::string_view text) {
 }  // namespace
 
 TagMatch MatchTags(const std::vector<LanguageTag>& preferred, const std::vector<LanguageTag>& supported) {
-  std::vector<Max> supportedMax;
-  supportedMax.reserve(supported.size());
-  for (const LanguageTag& s : supported) {
-    Max m = MaximizedFields(s);
-    for (const Max& p : Paradigms())
-      if (std::equal(std::begin(p.fields), std::end(p.fields), std::begin(m.fields))) m.paradigm = true;
-    supportedMax.push_back(std::move(m));
+  const Rules& rules = Rules::Get();
+  // Each supported tag is maximized once per call; a short list stays on the stack.
+  constexpr size_t kOnStack = 16;
+  std::array<Max, kOnStack> local;
+  std::vector<Max> heap;
+  Max* supportedMax = local.data();
+  if (supported.size() > kOnStack) {
+    heap.resize(supported.size());
+    supportedMax = heap.data();
+  }
+  for (size_t s = 0; s < supported.size(); ++s) {
+    Max& m = supportedMax[s];
+    m.lsr = MaximizedFields(supported[s]);
+    m.paradigm = std::find(rules.paradigms().begin(), rules.paradigms().end(), m.lsr) != rules.paradigms().end();
   }
   TagMatch best;
   int bestWeighted = 0, bestDistance = 0;
   bool bestParadigm = false;
   for (size_t d = 0; d < preferred.size(); ++d) {
-    Max desired = MaximizedFields(preferred[d]);
-    for (size_t s = 0; s < supportedMax.size(); ++s) {
-      int distance = Distance(desired, supportedMax[s]);
+    int demotion = kDemotionPerPreferred * static_cast<int>(d);
+    // A later preferred entry starts above the best weight so far: none of it can win.
+    if (best.index >= 0 && demotion > bestWeighted) break;
+    internal::Lsr desired = MaximizedFields(preferred[d]);
+    for (size_t s = 0; s < supported.size(); ++s) {
+      int distance = Distance(rules, desired, supportedMax[s].lsr);
       if (ConfidenceOf(distance) == Confidence::No) continue;
-      int weighted = distance + kDemotionPerPreferred * static_cast<int>(d);
+      int weighted = distance + demotion;
       // Equal weights: a paradigm locale ("en-GB" for "en-IN") beats the
       // others; otherwise the earlier preferred, then supported, entry wins.
       bool better = best.index < 0 || weighted < bestWeighted ||

@@ -29,10 +29,12 @@ constexpr int kDemotionPerPreferred = 5;
 // stay below 20: High. A second language a speaker commonly reads (20-49:
 // af -> en, ca -> es, a romanised script) is Low. From 50 on, a different
 // script or an unrelated language, there is no match.
+constexpr int kNoMatchDistance = 50;
+
 Confidence ConfidenceOf(int distance) {
   if (distance == 0) return Confidence::Exact;
   if (distance < 20) return Confidence::High;
-  if (distance < 50) return Confidence::Low;
+  if (distance < kNoMatchDistance) return Confidence::Low;
   return Confidence::No;
 }
 
@@ -95,35 +97,79 @@ class Rules {
     return *rules;
   }
 
-  // The distance the first rule of `level` that fits the pair adds.
+  // The distance the first rule of `level` that fits the pair adds. Only the
+  // rules indexed under the two languages, and those with a wildcard or a set
+  // for a language, can fit; they are tried in data order.
   int LevelDistance(int level, const internal::Lsr& desired, const internal::Lsr& supported) const {
-    const std::vector<Rule>& rules = byLevel_[level];
-    size_t end = rules.size();
-    if (level == 0) {
-      // The first rule naming both languages, if any; only rules with a
-      // wildcard or a set before it can still come first.
-      PairKey key{desired.language, supported.language, 0};
-      auto it = std::lower_bound(languagePairs_.begin(), languagePairs_.end(), key);
-      if (it != languagePairs_.end() && it->desired == key.desired && it->supported == key.supported) end = it->position;
-      for (size_t i : languageOthers_) {
-        if (i >= end) break;
-        if (FitsEitherWay(rules[i], desired, supported)) return rules[i].distance;
+    const Level& l = levels_[level];
+    const size_t* pair = nullptr;
+    const size_t* pairEnd = nullptr;
+    if (!l.slots.empty()) {
+      for (size_t slot = PairHash(desired.language, supported.language) & (l.slots.size() - 1);;
+           slot = (slot + 1) & (l.slots.size() - 1)) {
+        const Slot& at = l.slots[slot];
+        if (at.begin == at.end) break;  // an empty slot: no rule names these two
+        if (at.desired == desired.language && at.supported == supported.language) {
+          pair = l.positions.data() + at.begin;
+          pairEnd = l.positions.data() + at.end;
+          break;
+        }
       }
-      return end < rules.size() ? rules[end].distance : 0;
     }
-    for (const Rule& r : rules)
-      if (FitsEitherWay(r, desired, supported)) return r.distance;
-    return 0;  // the data ends every level with a catch-all rule
+    auto others = l.others.begin();
+    for (;;) {
+      bool pairLeft = pair != pairEnd;
+      bool othersLeft = others != l.others.end();
+      if (!pairLeft && !othersLeft) return 0;  // the data ends every level with a catch-all rule
+      size_t at = pairLeft && (!othersLeft || *pair < *others) ? *pair++ : *others++;
+      if (FitsEitherWay(l.rules[at], desired, supported)) return l.rules[at].distance;
+    }
   }
 
   const std::vector<internal::Lsr>& paradigms() const { return paradigms_; }
 
  private:
   struct PairKey {
-    uint64_t desired, supported;
+    uint64_t desired, supported;  // the languages the rule names
     size_t position;
     auto operator<=>(const PairKey&) const = default;
   };
+
+  // One pair of languages in the hash index and its rules' positions.
+  struct Slot {
+    uint64_t desired = 0, supported = 0;
+    uint32_t begin = 0, end = 0;  // into Level::positions; empty: a free slot
+  };
+
+  struct Level {
+    std::vector<Rule> rules;       // in data order
+    std::vector<size_t> positions; // rules naming both languages, by pair, in data order
+    std::vector<Slot> slots;       // pair -> its run of positions; a power of two long
+    std::vector<size_t> others;    // rules with a wildcard or a set for a language
+  };
+
+  static size_t PairHash(uint64_t desired, uint64_t supported) {
+    return static_cast<size_t>((desired * 0x9E3779B97F4A7C15ull ^ supported * 0xC2B2AE3D27D4EB4Full) >> 32);
+  }
+
+  // Indexes each level's rules that name both languages, either way round
+  // they apply, by the pair.
+  static void Index(Level& level, std::vector<PairKey> pairs) {
+    std::sort(pairs.begin(), pairs.end());  // by pair, then position: data order within a pair
+    size_t size = 4;
+    while (size < pairs.size() * 2) size *= 2;
+    level.slots.assign(size, Slot{});
+    for (size_t i = 0; i < pairs.size();) {
+      size_t j = i;
+      while (j < pairs.size() && pairs[j].desired == pairs[i].desired && pairs[j].supported == pairs[i].supported)
+        level.positions.push_back(pairs[j++].position);
+      size_t slot = PairHash(pairs[i].desired, pairs[i].supported) & (size - 1);
+      while (level.slots[slot].begin != level.slots[slot].end) slot = (slot + 1) & (size - 1);
+      level.slots[slot] = {pairs[i].desired, pairs[i].supported, static_cast<uint32_t>(level.positions.size() - (j - i)),
+                           static_cast<uint32_t>(level.positions.size())};
+      i = j;
+    }
+  }
 
   Rules() {
     for (const data::MatchVariable& v : data::kMatchVariables) {
@@ -135,25 +181,23 @@ class Rules {
       }
       std::sort(set.begin(), set.end());
     }
+    std::vector<PairKey> pairs[3];
     for (const data::MatchRule& r : data::kMatchRules) {
       Rule rule{Compile(r.desired), Compile(r.supported), r.distance, r.oneway};
       int levels = 1 + static_cast<int>(std::count(r.desired.begin(), r.desired.end(), '-'));
       if (levels > 3) continue;  // no level asks for it
-      std::vector<Rule>& list = byLevel_[levels - 1];
-      if (levels == 1) {
-        const Part& d = rule.desired.parts[0];
-        const Part& s = rule.supported.parts[0];
-        if (d.kind == Part::kLiteral && s.kind == Part::kLiteral && rule.supported.count == 1) {
-          languagePairs_.push_back({d.code, s.code, list.size()});
-          if (!rule.oneway) languagePairs_.push_back({s.code, d.code, list.size()});
-        } else {
-          languageOthers_.push_back(list.size());
-        }
+      Level& level = levels_[levels - 1];
+      const Part& d = rule.desired.parts[0];
+      const Part& s = rule.supported.parts[0];
+      if (d.kind == Part::kLiteral && s.kind == Part::kLiteral) {
+        pairs[levels - 1].push_back({d.code, s.code, level.rules.size()});
+        if (!rule.oneway) pairs[levels - 1].push_back({s.code, d.code, level.rules.size()});
+      } else {
+        level.others.push_back(level.rules.size());
       }
-      list.push_back(rule);
+      level.rules.push_back(rule);
     }
-    // Sorted by pair, then position: the first entry of a pair is its first rule.
-    std::sort(languagePairs_.begin(), languagePairs_.end());
+    for (int i = 0; i < 3; ++i) Index(levels_[i], std::move(pairs[i]));
     for (std::string_view p : data::kParadigmLocales)
       if (Result<LanguageTag> tag = ParseTag(p); tag.ok())
         paradigms_.push_back(internal::MaximizeLsr(
@@ -180,8 +224,11 @@ class Rules {
     if (negated || part.starts_with("$")) {
       std::string_view name = part.substr(negated ? 2 : 1);
       const std::vector<uint64_t>* set = &kNoRegions;
-      for (size_t i = 0; i < data::kMatchVariables.size(); ++i)
-        if (data::kMatchVariables[i].name == name) set = &variables_[i];
+      for (size_t i = 0; i < data::kMatchVariables.size(); ++i) {
+        if (data::kMatchVariables[i].name != name) continue;
+        set = &variables_[i];
+        break;
+      }
       return {negated ? Part::kNotIn : Part::kIn, 0, set};
     }
     return {Part::kLiteral, internal::SubtagCode(part)};
@@ -189,9 +236,7 @@ class Rules {
 
   static inline const std::vector<uint64_t> kNoRegions;  // an unknown variable holds no region
   std::vector<std::vector<uint64_t>> variables_;
-  std::vector<Rule> byLevel_[3];
-  std::vector<PairKey> languagePairs_;
-  std::vector<size_t> languageOthers_;
+  Level levels_[3];
   std::vector<internal::Lsr> paradigms_;
 };
 
@@ -200,9 +245,11 @@ internal::Lsr MaximizedFields(const LanguageTag& tag) {
       {internal::SubtagCode(tag.language), internal::SubtagCode(tag.script), internal::SubtagCode(tag.region)});
 }
 
-int Distance(const Rules& rules, const internal::Lsr& desired, const internal::Lsr& supported) {
+// The distance of a pair, or any figure above `limit` once it is clear the
+// distance exceeds it: the later levels only add.
+int Distance(const Rules& rules, const internal::Lsr& desired, const internal::Lsr& supported, int limit) {
   int total = 0;
-  for (int level = 0; level < 3; ++level)
+  for (int level = 0; level < 3 && total <= limit; ++level)
     if (Field(desired, level) != Field(supported, level)) total += rules.LevelDistance(level, desired, supported);
   return total;
 }
@@ -281,8 +328,11 @@ TagMatch MatchTags(const std::vector<LanguageTag>& preferred, const std::vector<
     if (best.index >= 0 && demotion > bestWeighted) break;
     internal::Lsr desired = MaximizedFields(preferred[d]);
     for (size_t s = 0; s < supported.size(); ++s) {
-      int distance = Distance(rules, desired, supportedMax[s].lsr);
-      if (ConfidenceOf(distance) == Confidence::No) continue;
+      // Farther than this, a pair is no match or weighs more than the best.
+      int limit = kNoMatchDistance - 1;
+      if (best.index >= 0) limit = std::min(limit, bestWeighted - demotion);
+      int distance = Distance(rules, desired, supportedMax[s].lsr, limit);
+      if (distance > limit) continue;
       int weighted = distance + demotion;
       // Equal weights: a paradigm locale ("en-GB" for "en-IN") beats the
       // others; otherwise the earlier preferred, then supported, entry wins.

@@ -197,8 +197,9 @@ Likely FindLikely(const LanguageTag& tag) {
 
 namespace internal {
 
+constexpr uint64_t kUnd = SubtagCode("und");
+
 LikelyLsr FindLikelyLsr(const Lsr& tag) {
-  static const uint64_t kUnd = SubtagCode("und");
   const LikelyIndex& index = LikelyIndex::Get();
   uint64_t language = tag.language == 0 ? kUnd : tag.language;
   // The most specific key first: language-script-region, language-region,
@@ -218,7 +219,6 @@ LikelyLsr FindLikelyLsr(const Lsr& tag) {
 }
 
 Lsr MaximizeLsr(const Lsr& tag) {
-  static const uint64_t kUnd = SubtagCode("und");
   // A tag that names all three already keeps them all.
   if (tag.language != 0 && tag.language != kUnd && tag.script != 0 && tag.region != 0) return tag;
   LikelyLsr likely = FindLikelyLsr(tag);

@@ -17,7 +17,7 @@ namespace wisp::i18n::internal {
 // 0 for the empty subtag. Longer text (never a well-formed subtag) gets a hash
 // with the top bit set, which no packed ASCII subtag has, so it never equals
 // a real one.
-inline uint64_t SubtagCode(std::string_view s) {
+constexpr uint64_t SubtagCode(std::string_view s) {
   uint64_t code = 0;
   if (s.size() <= 8) {
     for (size_t i = 0; i < s.size(); ++i) code |= uint64_t{static_cast<unsigned char>(s[i])} << (8 * i);

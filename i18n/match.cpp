@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <array>
 #include <mutex>
+#include <new>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -57,6 +58,10 @@ struct Rule {
   Pattern desired, supported;
   int distance = 0;
   bool oneway = false;
+  // Fits without a look at the tags: every part a wildcard ("*"), or, as it
+  // is only reached under its pair of languages, nothing but those ("nb", "no").
+  bool anyTags = false;
+  bool languagesOnly = false;
 };
 
 struct Max {
@@ -122,7 +127,9 @@ class Rules {
       bool othersLeft = others != l.others.end();
       if (!pairLeft && !othersLeft) return 0;  // the data ends every level with a catch-all rule
       size_t at = pairLeft && (!othersLeft || *pair < *others) ? *pair++ : *others++;
-      if (FitsEitherWay(l.rules[at], desired, supported)) return l.rules[at].distance;
+      const Rule& rule = l.rules[at];
+      // A rule naming only two languages is reached only under that pair.
+      if (rule.languagesOnly || rule.anyTags || FitsEitherWay(rule, desired, supported)) return rule.distance;
     }
   }
 
@@ -184,6 +191,12 @@ class Rules {
     std::vector<PairKey> pairs[3];
     for (const data::MatchRule& r : data::kMatchRules) {
       Rule rule{Compile(r.desired), Compile(r.supported), r.distance, r.oneway};
+      auto allAny = [](const Pattern& p) {
+        return std::all_of(p.parts, p.parts + p.count, [](const Part& part) { return part.kind == Part::kAny; });
+      };
+      rule.anyTags = allAny(rule.desired) && allAny(rule.supported);
+      rule.languagesOnly = rule.desired.count == 1 && rule.supported.count == 1 &&
+                           rule.desired.parts[0].kind == Part::kLiteral && rule.supported.parts[0].kind == Part::kLiteral;
       int levels = 1 + static_cast<int>(std::count(r.desired.begin(), r.desired.end(), '-'));
       if (levels > 3) continue;  // no level asks for it
       Level& level = levels_[levels - 1];
@@ -306,18 +319,19 @@ std::optional<LanguageTag> ParseForMatch(std::string_view text) {
 TagMatch MatchTags(const std::vector<LanguageTag>& preferred, const std::vector<LanguageTag>& supported) {
   const Rules& rules = Rules::Get();
   // Each supported tag is maximized once per call; a short list stays on the stack.
+  // (Left uninitialised: every entry is written before it is read.)
   constexpr size_t kOnStack = 16;
-  std::array<Max, kOnStack> local;
+  alignas(Max) unsigned char local[kOnStack * sizeof(Max)];
   std::vector<Max> heap;
-  Max* supportedMax = local.data();
+  Max* supportedMax = reinterpret_cast<Max*>(local);
   if (supported.size() > kOnStack) {
     heap.resize(supported.size());
     supportedMax = heap.data();
   }
   for (size_t s = 0; s < supported.size(); ++s) {
-    Max& m = supportedMax[s];
-    m.lsr = MaximizedFields(supported[s]);
-    m.paradigm = std::find(rules.paradigms().begin(), rules.paradigms().end(), m.lsr) != rules.paradigms().end();
+    internal::Lsr lsr = MaximizedFields(supported[s]);
+    bool paradigm = std::find(rules.paradigms().begin(), rules.paradigms().end(), lsr) != rules.paradigms().end();
+    new (&supportedMax[s]) Max{lsr, paradigm};
   }
   TagMatch best;
   int bestWeighted = 0, bestDistance = 0;

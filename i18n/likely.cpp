@@ -117,10 +117,13 @@ class LikelyIndex {
   const internal::Lsr* Find(uint64_t language, uint64_t second, uint64_t third) const {
     if (language >> 24 || second >> 32 || third >> 24) return nullptr;  // longer than any key
     uint64_t k0 = language | third << 24;
-    for (size_t slot = Hash(k0, second);; slot = (slot + 1) & kMask) {
-      uint16_t at = slots_[slot];
-      if (at == kEmpty) return nullptr;
-      const Row& row = rows_[at];
+    uint64_t hash = Hash(k0, second);
+    uint16_t check = Check(hash);
+    for (size_t slot = hash >> (64 - kBits);; slot = (slot + 1) & kMask) {
+      Slot at = slots_[slot];
+      if (at.row == kEmpty) return nullptr;
+      if (at.check != check) continue;  // most misses end here, without a look at the row
+      const Row& row = rows_[at.row];
       if (row.k0 == k0 && row.k1 == second) return &row.value;
     }
   }
@@ -138,12 +141,16 @@ class LikelyIndex {
     internal::Lsr value;
   };
 
-  static size_t Hash(uint64_t k0, uint64_t k1) {
-    return static_cast<size_t>((k0 * 0x9E3779B97F4A7C15ull ^ k1 * 0xC2B2AE3D27D4EB4Full) >> (64 - kBits));
-  }
+  // A slot: the row's index and some other bits of its key's hash.
+  struct Slot {
+    uint16_t row = kEmpty;
+    uint16_t check = 0;
+  };
+
+  static uint64_t Hash(uint64_t k0, uint64_t k1) { return k0 * 0x9E3779B97F4A7C15ull ^ k1 * 0xC2B2AE3D27D4EB4Full; }
+  static uint16_t Check(uint64_t hash) { return static_cast<uint16_t>(hash >> 16); }
 
   LikelyIndex() {
-    std::fill(std::begin(slots_), std::end(slots_), kEmpty);
     rows_.reserve(data::kLikelyOffsets.size());
     for (uint32_t offset : data::kLikelyOffsets) {
       std::string_view entry(data::kLikelyText + offset);
@@ -159,14 +166,15 @@ class LikelyIndex {
               {internal::SubtagCode(value->language), internal::SubtagCode(value->script),
                internal::SubtagCode(value->region)}};
       if (key.size() > 2) row.k0 |= internal::SubtagCode(key[2]) << 24;
-      size_t slot = Hash(row.k0, row.k1);
-      while (slots_[slot] != kEmpty) slot = (slot + 1) & kMask;
-      slots_[slot] = static_cast<uint16_t>(rows_.size());
+      uint64_t hash = Hash(row.k0, row.k1);
+      size_t slot = hash >> (64 - kBits);
+      while (slots_[slot].row != kEmpty) slot = (slot + 1) & kMask;
+      slots_[slot] = {static_cast<uint16_t>(rows_.size()), Check(hash)};
       rows_.push_back(row);
     }
   }
 
-  uint16_t slots_[kMask + 1];
+  Slot slots_[kMask + 1];
   std::vector<Row> rows_;
 };
 

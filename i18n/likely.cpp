@@ -48,6 +48,7 @@ bool ApplyLanguageAlias(LanguageTag& tag) {
     std::vector<std::string> variants;
   };
   std::vector<Candidate> candidates;
+  candidates.reserve(8);
   for (const std::string& language : {tag.language, std::string("und")}) {
     if (!tag.extlangs.empty()) {
       std::string base = language + "-" + Join(tag.extlangs, "-");

@@ -32,6 +32,8 @@ constexpr int kDemotionPerPreferred = 5;
 // script or an unrelated language, there is no match.
 constexpr int kNoMatchDistance = 50;
 
+constexpr uint64_t kUnd = internal::SubtagCode("und");
+
 Confidence ConfidenceOf(int distance) {
   if (distance == 0) return Confidence::Exact;
   if (distance < 20) return Confidence::High;
@@ -64,9 +66,12 @@ struct Rule {
   bool languagesOnly = false;
 };
 
+// A supported tag as the matcher sees it: maximized when `ready`; before,
+// only its language, which maximizing keeps.
 struct Max {
   internal::Lsr lsr;
   bool paradigm = false;
+  bool ready = false;
 };
 
 uint64_t Field(const internal::Lsr& tag, int level) {
@@ -134,6 +139,10 @@ class Rules {
   }
 
   const std::vector<internal::Lsr>& paradigms() const { return paradigms_; }
+
+  // Whether the language level looks at languages alone (every pattern there
+  // has one part), so it can be worked out before a tag is maximized.
+  bool languageLevelOnLanguages() const { return languageLevelOnLanguages_; }
 
  private:
   struct PairKey {
@@ -211,6 +220,9 @@ class Rules {
       level.rules.push_back(rule);
     }
     for (int i = 0; i < 3; ++i) Index(levels_[i], std::move(pairs[i]));
+    languageLevelOnLanguages_ = std::all_of(levels_[0].rules.begin(), levels_[0].rules.end(), [](const Rule& r) {
+      return r.desired.count == 1 && r.supported.count == 1;
+    });
     for (std::string_view p : data::kParadigmLocales)
       if (Result<LanguageTag> tag = ParseTag(p); tag.ok())
         paradigms_.push_back(internal::MaximizeLsr(
@@ -250,6 +262,7 @@ class Rules {
   static inline const std::vector<uint64_t> kNoRegions;  // an unknown variable holds no region
   std::vector<std::vector<uint64_t>> variables_;
   Level levels_[3];
+  bool languageLevelOnLanguages_ = false;
   std::vector<internal::Lsr> paradigms_;
 };
 
@@ -258,11 +271,11 @@ internal::Lsr MaximizedFields(const LanguageTag& tag) {
       {internal::SubtagCode(tag.language), internal::SubtagCode(tag.script), internal::SubtagCode(tag.region)});
 }
 
-// The distance of a pair, or any figure above `limit` once it is clear the
-// distance exceeds it: the later levels only add.
-int Distance(const Rules& rules, const internal::Lsr& desired, const internal::Lsr& supported, int limit) {
-  int total = 0;
-  for (int level = 0; level < 3 && total <= limit; ++level)
+// The distance of a pair from `level` on, added to `total`, or any figure
+// above `limit` once it is clear the distance exceeds it: later levels only add.
+int Distance(const Rules& rules, const internal::Lsr& desired, const internal::Lsr& supported, int limit,
+             int level = 0, int total = 0) {
+  for (; level < 3 && total <= limit; ++level)
     if (Field(desired, level) != Field(supported, level)) total += rules.LevelDistance(level, desired, supported);
   return total;
 }
@@ -318,7 +331,7 @@ std::optional<LanguageTag> ParseForMatch(std::string_view text) {
 
 TagMatch MatchTags(const std::vector<LanguageTag>& preferred, const std::vector<LanguageTag>& supported) {
   const Rules& rules = Rules::Get();
-  // Each supported tag is maximized once per call; a short list stays on the stack.
+  // Each supported tag is maximized at most once per call; a short list stays on the stack.
   // (Left uninitialised: every entry is written before it is read.)
   constexpr size_t kOnStack = 16;
   alignas(Max) unsigned char local[kOnStack * sizeof(Max)];
@@ -328,10 +341,18 @@ TagMatch MatchTags(const std::vector<LanguageTag>& preferred, const std::vector<
     heap.resize(supported.size());
     supportedMax = heap.data();
   }
+  // A supported tag is maximized only once a pair with it gets past the
+  // language level: most of a list is a different, unrelated language.
+  auto ready = [&](size_t s) {
+    Max& m = supportedMax[s];
+    m.lsr = MaximizedFields(supported[s]);
+    m.paradigm = std::find(rules.paradigms().begin(), rules.paradigms().end(), m.lsr) != rules.paradigms().end();
+    m.ready = true;
+  };
   for (size_t s = 0; s < supported.size(); ++s) {
-    internal::Lsr lsr = MaximizedFields(supported[s]);
-    bool paradigm = std::find(rules.paradigms().begin(), rules.paradigms().end(), lsr) != rules.paradigms().end();
-    new (&supportedMax[s]) Max{lsr, paradigm};
+    uint64_t language = internal::SubtagCode(supported[s].language);
+    new (&supportedMax[s]) Max{{language, 0, 0}, false, false};
+    if (language == 0 || language == kUnd || !rules.languageLevelOnLanguages()) ready(s);
   }
   TagMatch best;
   int bestWeighted = 0, bestDistance = 0;
@@ -345,7 +366,11 @@ TagMatch MatchTags(const std::vector<LanguageTag>& preferred, const std::vector<
       // Farther than this, a pair is no match or weighs more than the best.
       int limit = kNoMatchDistance - 1;
       if (best.index >= 0) limit = std::min(limit, bestWeighted - demotion);
-      int distance = Distance(rules, desired, supportedMax[s].lsr, limit);
+      Max& m = supportedMax[s];
+      int distance = m.lsr.language == desired.language ? 0 : rules.LevelDistance(0, desired, m.lsr);
+      if (distance > limit) continue;
+      if (!m.ready) ready(s);
+      distance = Distance(rules, desired, m.lsr, limit, 1, distance);
       if (distance > limit) continue;
       int weighted = distance + demotion;
       // Equal weights: a paradigm locale ("en-GB" for "en-IN") beats the

@@ -24,6 +24,8 @@ namespace {
 // another region still beats their second language exactly.
 constexpr int kDemotionPerPreferred = 5;
 
+constexpr uint64_t kUnd = internal::SubtagCode("und");
+
 // Confidence from distance. A different region of the same language (up to
 // 5), a near script variant (sr-Latn/sr-Cyrl, 5) and the closely related
 // languages CLDR lists (nb/no 1, da/nb 8, Arabic varieties 10 plus region)
@@ -31,8 +33,6 @@ constexpr int kDemotionPerPreferred = 5;
 // af -> en, ca -> es, a romanised script) is Low. From 50 on, a different
 // script or an unrelated language, there is no match.
 constexpr int kNoMatchDistance = 50;
-
-constexpr uint64_t kUnd = internal::SubtagCode("und");
 
 Confidence ConfidenceOf(int distance) {
   if (distance == 0) return Confidence::Exact;
@@ -42,9 +42,9 @@ Confidence ConfidenceOf(int distance) {
 }
 
 // The languageMatching rules compiled once, on first use, into integer form:
-// every pattern part a code or a region set, the language-level rules between
-// two named languages indexed by the pair, and the paradigm locales
-// maximized. Matching then compares integers and allocates nothing.
+// every pattern part a code or a region set, each level's rules indexed by
+// the pair of languages they name, and the paradigm locales maximized.
+// Matching then compares integers and allocates nothing.
 struct Part {
   enum Kind : uint8_t { kAny, kLiteral, kIn, kNotIn } kind = kAny;
   uint64_t code = 0;            // kLiteral

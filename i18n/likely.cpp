@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "base/ascii.h"
+#include "i18n/likely_fast.h"
 #include "i18n/tag.h"
 #include "i18n/tag_data.h"
 
@@ -47,6 +48,7 @@ bool ApplyLanguageAlias(LanguageTag& tag) {
     std::vector<std::string> variants;
   };
   std::vector<Candidate> candidates;
+  candidates.reserve(8);
   for (const std::string& language : {tag.language, std::string("und")}) {
     if (!tag.extlangs.empty()) {
       std::string base = language + "-" + Join(tag.extlangs, "-");
@@ -100,44 +102,144 @@ void ApplyRegionAlias(LanguageTag& tag) {
   tag.region = pick;
 }
 
-// The likely-subtags value for `key`, with the language put back when the
-// table left it out (values that start with a script).
-std::optional<LanguageTag> LikelyFor(std::string_view key) {
-  std::optional<std::string_view> value = data::Lookup(data::kLikelyText, data::kLikelyOffsets, key);
-  if (!value) return std::nullopt;
-  std::string text(*value);
-  if (!text.empty() && text[0] >= 'A' && text[0] <= 'Z') text = std::string(key.substr(0, key.find('-'))) + "-" + text;
-  Result<LanguageTag> tag = ParseTag(text);
-  if (!tag.ok()) return std::nullopt;
-  return std::move(*tag);
-}
+// The likely-subtags table as a hash index over integer keys, built once on
+// first use. A row's key is kept by position (language, second subtag, third
+// subtag) exactly as the text key reads, so a lookup finds what a lookup of
+// the joined text would. Languages, scripts and regions in the table are at
+// most 3, 4 and 3 characters, which lets a key fit in two words.
+class LikelyIndex {
+ public:
+  static const LikelyIndex& Get() {
+    static const LikelyIndex* index = new LikelyIndex;
+    return *index;
+  }
 
-// Likely subtags of language/script/region, and how specific the row that
-// gave them was: the universal default "und" alone is No, a row keyed on
-// "und" with a script or region is Low, a row keyed on the language is High.
+  // The row for language-second-third (0 for an absent subtag), or null.
+  const internal::Lsr* Find(uint64_t language, uint64_t second, uint64_t third) const {
+    if (language >> 24 || second >> 32 || third >> 24) return nullptr;  // longer than any key
+    uint64_t k0 = language | third << 24;
+    uint64_t hash = Hash(k0, second);
+    uint16_t check = Check(hash);
+    for (size_t slot = hash >> (64 - kBits);; slot = (slot + 1) & kMask) {
+      Slot at = slots_[slot];
+      if (at.row == kEmpty) return nullptr;
+      if (at.check != check) continue;  // most misses end here, without a look at the row
+      const Row& row = rows_[at.row];
+      if (row.k0 == k0 && row.k1 == second) return &row.value;
+    }
+  }
+
+ private:
+  static constexpr size_t kBits = 14;
+  static constexpr size_t kMask = (size_t{1} << kBits) - 1;
+  static constexpr uint16_t kEmpty = 0xFFFF;
+  static_assert(data::kLikelyOffsets.size() < kEmpty && data::kLikelyOffsets.size() * 3 / 2 < kMask,
+                "the likely-subtags index needs more room");
+
+  struct Row {
+    uint64_t k0;  // language | third subtag << 24
+    uint64_t k1;  // second subtag
+    internal::Lsr value;
+  };
+
+  // A slot: the row's index and some other bits of its key's hash.
+  struct Slot {
+    uint16_t row = kEmpty;
+    uint16_t check = 0;
+  };
+
+  static uint64_t Hash(uint64_t k0, uint64_t k1) { return k0 * 0x9E3779B97F4A7C15ull ^ k1 * 0xC2B2AE3D27D4EB4Full; }
+  static uint16_t Check(uint64_t hash) { return static_cast<uint16_t>(hash >> 16); }
+
+  LikelyIndex() {
+    rows_.reserve(data::kLikelyOffsets.size());
+    for (uint32_t offset : data::kLikelyOffsets) {
+      std::string_view entry(data::kLikelyText + offset);
+      size_t colon = entry.find(':');
+      std::vector<std::string> key = Split(entry.substr(0, colon), '-');
+      // The value as the text lookup read it: the language put back when the
+      // table left it out (values that start with a script), then parsed.
+      std::string text(entry.substr(colon + 1));
+      if (!text.empty() && text[0] >= 'A' && text[0] <= 'Z') text = key[0] + "-" + text;
+      Result<LanguageTag> value = ParseTag(text);
+      if (!value.ok() || key.size() > 3) continue;  // never in CLDR 48; such a row reads as absent
+      Row row{internal::SubtagCode(key[0]), key.size() > 1 ? internal::SubtagCode(key[1]) : 0,
+              {internal::SubtagCode(value->language), internal::SubtagCode(value->script),
+               internal::SubtagCode(value->region)}};
+      if (key.size() > 2) row.k0 |= internal::SubtagCode(key[2]) << 24;
+      uint64_t hash = Hash(row.k0, row.k1);
+      size_t slot = hash >> (64 - kBits);
+      while (slots_[slot].row != kEmpty) slot = (slot + 1) & kMask;
+      slots_[slot] = {static_cast<uint16_t>(rows_.size()), Check(hash)};
+      rows_.push_back(row);
+    }
+  }
+
+  Slot slots_[kMask + 1];
+  std::vector<Row> rows_;
+};
+
+// The same search on text fields, for the public entry points.
 struct Likely {
   LanguageTag tag;
   Confidence confidence = Confidence::No;
   bool found = false;
 };
 
+internal::Lsr CodesOf(const LanguageTag& tag) {
+  return {internal::SubtagCode(tag.language), internal::SubtagCode(tag.script), internal::SubtagCode(tag.region)};
+}
+
 Likely FindLikely(const LanguageTag& tag) {
-  std::string language = tag.language.empty() ? "und" : tag.language;
-  std::vector<std::string> keys;
-  if (!tag.script.empty() && !tag.region.empty()) keys.push_back(language + "-" + tag.script + "-" + tag.region);
-  if (!tag.region.empty()) keys.push_back(language + "-" + tag.region);
-  if (!tag.script.empty()) keys.push_back(language + "-" + tag.script);
-  keys.push_back(language);
-  for (const std::string& key : keys) {
-    if (std::optional<LanguageTag> found = LikelyFor(key)) {
-      Confidence c = language != "und" ? Confidence::High : key == "und" ? Confidence::No : Confidence::Low;
-      return {std::move(*found), c, true};
-    }
-  }
-  return {};
+  internal::LikelyLsr found = internal::FindLikelyLsr(CodesOf(tag));
+  if (!found.found) return {};
+  Likely out;
+  out.tag.language = internal::SubtagText(found.value.language);
+  out.tag.script = internal::SubtagText(found.value.script);
+  out.tag.region = internal::SubtagText(found.value.region);
+  out.confidence = found.confidence;
+  out.found = true;
+  return out;
 }
 
 }  // namespace
+
+namespace internal {
+
+constexpr uint64_t kUnd = SubtagCode("und");
+
+LikelyLsr FindLikelyLsr(const Lsr& tag) {
+  const LikelyIndex& index = LikelyIndex::Get();
+  uint64_t language = tag.language == 0 ? kUnd : tag.language;
+  // The most specific key first: language-script-region, language-region,
+  // language-script, language.
+  const Lsr* row = nullptr;
+  bool bare = false;
+  if (tag.script != 0 && tag.region != 0) row = index.Find(language, tag.script, tag.region);
+  if (!row && tag.region != 0) row = index.Find(language, tag.region, 0);
+  if (!row && tag.script != 0) row = index.Find(language, tag.script, 0);
+  if (!row) {
+    row = index.Find(language, 0, 0);
+    bare = true;
+  }
+  if (!row) return {};
+  Confidence c = language != kUnd ? Confidence::High : bare ? Confidence::No : Confidence::Low;
+  return {*row, c, true};
+}
+
+Lsr MaximizeLsr(const Lsr& tag) {
+  // A tag that names all three already keeps them all.
+  if (tag.language != 0 && tag.language != kUnd && tag.script != 0 && tag.region != 0) return tag;
+  LikelyLsr likely = FindLikelyLsr(tag);
+  if (!likely.found) return tag;
+  Lsr out = tag;
+  if (out.language == 0 || out.language == kUnd) out.language = likely.value.language;
+  if (out.script == 0) out.script = likely.value.script;
+  if (out.region == 0) out.region = likely.value.region;
+  return out;
+}
+
+}  // namespace internal
 
 void Canonicalize(LanguageTag& tag) {
   if (tag.language.empty()) return;  // private use only
@@ -174,12 +276,12 @@ Result<LanguageTag> ParseCanonical(std::string_view text) {
 
 LanguageTag Maximize(const LanguageTag& tag) {
   if (tag.language.empty() && tag.privateUse.size() > 0) return tag;
-  Likely likely = FindLikely(tag);
-  if (!likely.found) return tag;
+  internal::Lsr codes = CodesOf(tag);
+  internal::Lsr max = internal::MaximizeLsr(codes);
   LanguageTag out = tag;
-  if (out.language.empty() || out.language == "und") out.language = likely.tag.language;
-  if (out.script.empty()) out.script = likely.tag.script;
-  if (out.region.empty()) out.region = likely.tag.region;
+  if (max.language != codes.language) out.language = internal::SubtagText(max.language);
+  if (max.script != codes.script) out.script = internal::SubtagText(max.script);
+  if (max.region != codes.region) out.region = internal::SubtagText(max.region);
   return out;
 }
 

@@ -36,13 +36,22 @@ struct MatchVariable {
 // by key, at the given offsets), or nothing.
 template <size_t N>
 std::optional<std::string_view> Lookup(const char* text, const std::array<uint32_t, N>& offsets, std::string_view key) {
-  auto keyAt = [text](uint32_t at) {
-    std::string_view entry(text + at);
-    return entry.substr(0, entry.find(':'));
+  // Compares an entry's key (up to its ':') with `key` in one pass, without
+  // measuring the entry first: <0, 0 or >0 as it sorts before, equal to or
+  // after `key`, as the two texts would compare.
+  auto compare = [text, key](uint32_t at) {
+    const char* entry = text + at;
+    for (size_t i = 0;; ++i) {
+      bool ended = entry[i] == ':' || entry[i] == '\0';
+      if (i == key.size()) return ended ? 0 : 1;
+      if (ended) return -1;
+      auto e = static_cast<unsigned char>(entry[i]), k = static_cast<unsigned char>(key[i]);
+      if (e != k) return e < k ? -1 : 1;
+    }
   };
   auto it = std::lower_bound(offsets.begin(), offsets.end(), key,
-                             [&](uint32_t at, std::string_view k) { return keyAt(at) < k; });
-  if (it == offsets.end() || keyAt(*it) != key) return std::nullopt;
+                             [&](uint32_t at, std::string_view) { return compare(at) < 0; });
+  if (it == offsets.end() || compare(*it) != 0) return std::nullopt;
   std::string_view entry(text + *it);
   return entry.substr(entry.find(':') + 1);
 }

@@ -493,8 +493,7 @@ void NumberFormatter::AppendInteger(std::string& out, bool negative, uint64_t ma
   // digits to add, the sign shown only when negative. Anything else takes the
   // general route, so both routes can never disagree.
   if (o_.Percent || min_ > 0 || o_.SignDisplay != kSignAuto) {
-    std::string digits = std::to_string(magnitude);
-    out += Compose(negative, std::move(digits), std::string());
+    out += WISP_MUST(FormatDecimal((negative ? "-" : "") + std::to_string(magnitude)));
     return;
   }
   char buf[24];
@@ -506,7 +505,7 @@ void NumberFormatter::AppendInteger(std::string& out, bool negative, uint64_t ma
   } while (magnitude != 0);
   auto n = static_cast<int64_t>(end - p);
   if (n < std::max(pat_.minInt, o_.MinIntegerDigits)) {
-    out += Compose(negative, std::string(p, end), std::string());
+    out += WISP_MUST(FormatDecimal((negative ? "-" : "") + std::string(p, end)));
     return;
   }
   const NumberPattern& pat = pat_;

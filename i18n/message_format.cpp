@@ -72,11 +72,15 @@ bool Matches(const LocaleRecord& r, std::string_view locale, std::string_view pl
 // The record of the pair: a cached one, or one made into `scratch`.
 const LocaleRecord& RecordFor(std::string_view locale, std::string_view plural, bool derived,
                               LocaleRecord& scratch) {
+  // A thread nearly always formats for the locale it formatted for last;
+  // that check costs a short compare instead of hashing the text.
+  thread_local const LocaleRecord* last = nullptr;
+  if (last && Matches(*last, locale, plural, derived)) return *last;
   size_t start = RecordHash(locale, plural, derived) % kRecordSlots;
   for (size_t i = 0; i < kRecordSlots; ++i) {
     const LocaleRecord* r = g_records[(start + i) % kRecordSlots].load(std::memory_order_acquire);
     if (!r) break;
-    if (Matches(*r, locale, plural, derived)) return *r;
+    if (Matches(*r, locale, plural, derived)) return *(last = r);
   }
   scratch = MakeRecord(locale, plural, derived);
   if (g_recordCount.load(std::memory_order_relaxed) >= kRecordLimit ||
@@ -87,9 +91,9 @@ const LocaleRecord& RecordFor(std::string_view locale, std::string_view plural, 
   for (size_t i = 0; i < kRecordSlots; ++i) {
     std::atomic<const LocaleRecord*>& slot = g_records[(start + i) % kRecordSlots];
     const LocaleRecord* expected = nullptr;
-    if (slot.compare_exchange_strong(expected, made.get(), std::memory_order_acq_rel)) return *made.release();
+    if (slot.compare_exchange_strong(expected, made.get(), std::memory_order_acq_rel)) return *(last = made.release());
     // Another thread published the same pair first: use theirs.
-    if (Matches(*expected, locale, plural, derived)) return *expected;
+    if (Matches(*expected, locale, plural, derived)) return *(last = expected);
   }
   return scratch;  // unreachable: the table has twice the slots the limit allows
 }
@@ -375,13 +379,25 @@ class Formatter {
     }
   }
 
+  // The argument's value, or null. Messages take a handful of arguments: a
+  // scan compares a few short names, cheaper than hashing the name.
+  const Value* Find(const std::string& name) const {
+    if (args_.size() <= 4) {
+      for (const auto& [key, value] : args_)
+        if (key == name) return &value;
+      return nullptr;
+    }
+    auto it = args_.find(name);
+    return it == args_.end() ? nullptr : &it->second;
+  }
+
   void Argument(const Node& n, const PluralContext& ctx, std::string& out) {
-    auto it = args_.find(n.text);
-    if (it == args_.end()) {
+    const Value* found = Find(n.text);
+    if (!found) {
       out += "{" + n.text + "}";
       return;
     }
-    const Value& v = it->second;
+    const Value& v = *found;
     switch (n.kind) {
       case NodeKind::kArg:
         if (auto i = DirectInteger(v)) return AppendInteger(*i, out);

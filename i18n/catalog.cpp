@@ -176,7 +176,7 @@ std::vector<Catalog::Source_> Catalog::Sources(std::vector<std::shared_ptr<Catal
   return out;
 }
 
-std::vector<std::string> Catalog::CandidatesFor(std::string_view locale, const std::vector<Source_>& sources) {
+std::shared_ptr<const std::vector<std::string>> Catalog::CandidatesFor(std::string_view locale, const std::vector<Source_>& sources) {
   uint64_t gen = g_generation.load(std::memory_order_acquire);
   {
     std::lock_guard lock(candMu_);
@@ -198,8 +198,9 @@ std::vector<std::string> Catalog::CandidatesFor(std::string_view locale, const s
   AppendChain(list, source_);
   std::lock_guard lock(candMu_);
   if (cands_.size() > kMaxCandidates) cands_.clear();
-  cands_[std::string(locale)] = Candidates{gen, list};
-  return list;
+  auto shared = std::make_shared<const std::vector<std::string>>(std::move(list));
+  cands_[std::string(locale)] = Candidates{gen, shared};
+  return shared;
 }
 
 const i18n::Message* Catalog::Get(const LangSet& set, const std::string& tag, const std::string& key) {
@@ -214,7 +215,8 @@ const i18n::Message* Catalog::Get(const LangSet& set, const std::string& tag, co
 Catalog::Hit Catalog::Lookup(std::string_view locale, std::string_view key) {
   std::vector<std::shared_ptr<Catalog>> keep;
   auto sources = Sources(keep);
-  for (const std::string& tag : CandidatesFor(locale, sources)) {
+  auto candidates = CandidatesFor(locale, sources);
+  for (const std::string& tag : *candidates) {
     for (const Source_& s : sources) {
       auto set = s.catalog->Set();
       if (const i18n::Message* m = Get(*set, tag, s.prefix + std::string(key))) return Hit{m, tag, std::move(set)};

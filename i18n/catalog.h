@@ -100,6 +100,7 @@ class Catalog {
 
   const std::string source_;
   const std::string namespace_;
+  const uint64_t id_;  // unique for the process: a thread's memo of the last lookup names its catalog by it
   std::shared_ptr<const LangSet> set_;  // read and replaced with std::atomic_load/store
   std::mutex addMu_;
   std::mutex candMu_;

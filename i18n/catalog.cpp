@@ -51,6 +51,11 @@ constexpr size_t kMaxCandidates = 64;
 // catalog remember the generation they were made in.
 std::atomic<uint64_t> g_generation{0};
 
+uint64_t NextCatalogId() {
+  static std::atomic<uint64_t> next{1};
+  return next.fetch_add(1, std::memory_order_relaxed);
+}
+
 std::mutex g_registryMu;
 std::vector<std::shared_ptr<Catalog>> g_registry;
 
@@ -89,7 +94,7 @@ void AppendChain(std::vector<std::string>& list, std::string_view tag) {
 }  // namespace
 
 Catalog::Catalog(std::string source, std::string ns, std::shared_ptr<const LangSet> set)
-    : source_(std::move(source)), namespace_(std::move(ns)), set_(std::move(set)) {}
+    : source_(std::move(source)), namespace_(std::move(ns)), id_(NextCatalogId()), set_(std::move(set)) {}
 
 Catalog::~Catalog() = default;
 
@@ -176,7 +181,7 @@ std::vector<Catalog::Source_> Catalog::Sources(std::vector<std::shared_ptr<Catal
   return out;
 }
 
-std::vector<std::string> Catalog::CandidatesFor(std::string_view locale, const std::vector<Source_>& sources) {
+std::shared_ptr<const std::vector<std::string>> Catalog::CandidatesFor(std::string_view locale, const std::vector<Source_>& sources) {
   uint64_t gen = g_generation.load(std::memory_order_acquire);
   {
     std::lock_guard lock(candMu_);
@@ -198,8 +203,9 @@ std::vector<std::string> Catalog::CandidatesFor(std::string_view locale, const s
   AppendChain(list, source_);
   std::lock_guard lock(candMu_);
   if (cands_.size() > kMaxCandidates) cands_.clear();
-  cands_[std::string(locale)] = Candidates{gen, list};
-  return list;
+  auto shared = std::make_shared<const std::vector<std::string>>(std::move(list));
+  cands_[std::string(locale)] = Candidates{gen, shared};
+  return shared;
 }
 
 const i18n::Message* Catalog::Get(const LangSet& set, const std::string& tag, const std::string& key) {
@@ -214,7 +220,8 @@ const i18n::Message* Catalog::Get(const LangSet& set, const std::string& tag, co
 Catalog::Hit Catalog::Lookup(std::string_view locale, std::string_view key) {
   std::vector<std::shared_ptr<Catalog>> keep;
   auto sources = Sources(keep);
-  for (const std::string& tag : CandidatesFor(locale, sources)) {
+  auto candidates = CandidatesFor(locale, sources);
+  for (const std::string& tag : *candidates) {
     for (const Source_& s : sources) {
       auto set = s.catalog->Set();
       if (const i18n::Message* m = Get(*set, tag, s.prefix + std::string(key))) return Hit{m, tag, std::move(set)};
@@ -230,8 +237,22 @@ Catalog::Found Catalog::Message(std::string_view locale, std::string_view key) {
 }
 
 std::string Catalog::FormatUncached(std::string_view locale, std::string_view key, const ArgMap& args) {
-  Hit h = Lookup(locale, key);
-  if (!h.message) return std::string(key);
+  // A thread formatting with arguments usually asks the same catalog for the
+  // same key and locale again (a count that changes): the last hit is kept,
+  // valid until the catalogs change, and spares the fallback walk and its locks.
+  struct Memo {
+    uint64_t catalog = 0, generation = 0;
+    std::string locale, key;
+    Hit hit;
+  };
+  thread_local Memo memo;
+  uint64_t gen = g_generation.load(std::memory_order_acquire);
+  if (memo.catalog != id_ || memo.generation != gen || memo.locale != locale || memo.key != key) {
+    Hit h = Lookup(locale, key);
+    if (!h.message) return std::string(key);
+    memo = Memo{id_, gen, std::string(locale), std::string(key), std::move(h)};
+  }
+  const Hit& h = memo.hit;
   return h.message->FormatWith(locale.empty() ? std::string_view(h.language) : locale, h.language, args);
 }
 

@@ -81,12 +81,13 @@ class Catalog {
   };
   struct Candidates {
     uint64_t version = 0;
-    std::vector<std::string> tags;
+    // Shared, so a lookup takes the list without copying its strings.
+    std::shared_ptr<const std::vector<std::string>> tags;
   };
 
   std::shared_ptr<const LangSet> Set() const;
   std::vector<Source_> Sources(std::vector<std::shared_ptr<Catalog>>& keep);
-  std::vector<std::string> CandidatesFor(std::string_view locale, const std::vector<Source_>& sources);
+  std::shared_ptr<const std::vector<std::string>> CandidatesFor(std::string_view locale, const std::vector<Source_>& sources);
   // A hit points into `keep`'s tables, which stay alive while the caller holds it.
   struct Hit {
     const i18n::Message* message = nullptr;
@@ -99,6 +100,7 @@ class Catalog {
 
   const std::string source_;
   const std::string namespace_;
+  const uint64_t id_;  // unique for the process: a thread's memo of the last lookup names its catalog by it
   std::shared_ptr<const LangSet> set_;  // read and replaced with std::atomic_load/store
   std::mutex addMu_;
   std::mutex candMu_;

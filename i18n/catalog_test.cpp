@@ -92,6 +92,24 @@ TEST(CatalogTest, AddVoidsTheCachesAndRefusesALanguageItHas) {
   EXPECT_EQ(c.Format("it", "hello"), "Hello");  // nothing of the refused tree was taken
 }
 
+// A lookup with arguments, repeated, sees every change of the catalogs: an
+// added language, a newly registered override, and a different catalog.
+TEST(CatalogTest, RepeatedFormattingWithArgumentsFollowsChanges) {
+  const EmbeddedFile english[] = {{"en.json", R"({"items": "{n, plural, one {# item} other {# items}}"})"}};
+  const EmbeddedFile german[] = {{"de.json", R"({"items": "{n, plural, one {# Ding} other {# Dinge}}"})"}};
+  const EmbeddedFile other[] = {{"en.json", R"({"items": "{n} things"})"}};
+  auto first = NewCatalog(Tree(english), "en");
+  auto second = NewCatalog(Tree(other), "en");
+  ASSERT_TRUE(first.ok() && second.ok());
+  EXPECT_EQ((*first)->Format("de", "items", {{"n", 2}}), "2 items");
+  EXPECT_EQ((*first)->Format("de", "items", {{"n", 1}}), "1 item");
+  ASSERT_TRUE((*first)->Add(Tree(german)).ok());
+  EXPECT_EQ((*first)->Format("de", "items", {{"n", 2}}), "2 Dinge");
+  EXPECT_EQ((*second)->Format("de", "items", {{"n", 2}}), "2 things");
+  EXPECT_EQ((*first)->Format("de", "items", {{"n", 1}}), "1 Ding");
+  EXPECT_EQ((*first)->Format("en", "items", {{"n", 1}}), "1 item");
+}
+
 TEST(CatalogTest, RefusesBadFileNamesSourcesAndNamespaces) {
   struct Case {
     std::vector<EmbeddedFile> files;

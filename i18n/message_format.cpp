@@ -18,6 +18,110 @@ namespace {
 
 std::atomic<DateFormatter> g_dateFormatter{nullptr};
 
+// What a formatting needs to know about its locale, worked out once per
+// distinct (locale, plural language) pair: which pseudo transformation
+// applies, the plural rule families, and the number formatter with default
+// options. Normalizing a tag and finding a cached number formatter each cost
+// more than the rest of formatting a short message.
+enum class PseudoKind : uint8_t { kNone, kAccents, kBidi };
+
+struct LocaleRecord {
+  std::string locale;
+  std::string plural;
+  bool derived = false;  // plural language follows from the locale (Format, not FormatWith)
+  PseudoKind pseudo = PseudoKind::kNone;
+  int cardinal = 0;
+  int ordinal = 0;
+  std::shared_ptr<const NumberFormatter> number;  // the number locale's, default options
+};
+
+LocaleRecord MakeRecord(std::string_view locale, std::string_view plural, bool derived) {
+  LocaleRecord r;
+  r.locale = std::string(locale);
+  r.plural = std::string(plural);
+  r.derived = derived;
+  std::unique_ptr<PseudoMethod> pseudo = PseudoFor(locale);
+  if (pseudo) r.pseudo = dynamic_cast<Bidi*>(pseudo.get()) ? PseudoKind::kBidi : PseudoKind::kAccents;
+  if (derived) plural = pseudo ? std::string_view("en") : locale;
+  r.cardinal = CardinalFamily(plural);
+  r.ordinal = OrdinalFamily(plural);
+  r.number = NewNumberFormatter(pseudo ? plural : locale);
+  return r;
+}
+
+// The records live in a fixed open-addressed table of pointers that readers
+// load without a lock; a new record is published with one compare-and-swap
+// into an empty slot. Records are never freed or replaced, so a reader can
+// never see one go away; the table fills once (the first 256 distinct pairs,
+// like Normalize's cache) and later pairs are worked out on each call.
+constexpr size_t kRecordSlots = 512;
+constexpr int kRecordLimit = 256;
+std::atomic<const LocaleRecord*> g_records[kRecordSlots];
+std::atomic<int> g_recordCount{0};
+
+size_t RecordHash(std::string_view locale, std::string_view plural, bool derived) {
+  size_t h = std::hash<std::string_view>()(locale);
+  if (!derived) h = h * 31 + std::hash<std::string_view>()(plural) + 1;
+  return h;
+}
+
+bool Matches(const LocaleRecord& r, std::string_view locale, std::string_view plural, bool derived) {
+  return r.derived == derived && r.locale == locale && (derived || r.plural == plural);
+}
+
+// The record of the pair: a cached one, or one made into `scratch`.
+const LocaleRecord& RecordFor(std::string_view locale, std::string_view plural, bool derived,
+                              LocaleRecord& scratch) {
+  // A thread nearly always formats for the locale it formatted for last;
+  // that check costs a short compare instead of hashing the text.
+  thread_local const LocaleRecord* last = nullptr;
+  if (last && Matches(*last, locale, plural, derived)) return *last;
+  size_t start = RecordHash(locale, plural, derived) % kRecordSlots;
+  for (size_t i = 0; i < kRecordSlots; ++i) {
+    const LocaleRecord* r = g_records[(start + i) % kRecordSlots].load(std::memory_order_acquire);
+    if (!r) break;
+    if (Matches(*r, locale, plural, derived)) return *(last = r);
+  }
+  scratch = MakeRecord(locale, plural, derived);
+  if (g_recordCount.load(std::memory_order_relaxed) >= kRecordLimit ||
+      g_recordCount.fetch_add(1, std::memory_order_relaxed) >= kRecordLimit) {
+    return scratch;
+  }
+  auto made = std::make_unique<const LocaleRecord>(scratch);
+  for (size_t i = 0; i < kRecordSlots; ++i) {
+    std::atomic<const LocaleRecord*>& slot = g_records[(start + i) % kRecordSlots];
+    const LocaleRecord* expected = nullptr;
+    if (slot.compare_exchange_strong(expected, made.get(), std::memory_order_acq_rel)) return *(last = made.release());
+    // Another thread published the same pair first: use theirs.
+    if (Matches(*expected, locale, plural, derived)) return *(last = expected);
+  }
+  return scratch;  // unreachable: the table has twice the slots the limit allows
+}
+
+std::unique_ptr<PseudoMethod> MakePseudo(PseudoKind kind) {
+  switch (kind) {
+    case PseudoKind::kAccents: return std::make_unique<Accents>();
+    case PseudoKind::kBidi: return std::make_unique<Bidi>();
+    default: return nullptr;
+  }
+}
+
+// Integers below this many digits have exact plural operands (longer ones
+// carry kLongDigitsMark) and take the direct route.
+constexpr uint64_t kDirectIntegerLimit = 1'000'000'000'000'000'000ULL;
+
+// The value as a signed integer the direct route can take, if it is one.
+std::optional<int64_t> DirectInteger(const Value& v) {
+  if (const auto* i = std::get_if<int64_t>(&v.Get())) {
+    if (*i > -static_cast<int64_t>(kDirectIntegerLimit) && *i < static_cast<int64_t>(kDirectIntegerLimit)) return *i;
+  } else if (const auto* u = std::get_if<uint64_t>(&v.Get())) {
+    if (*u < kDirectIntegerLimit) return static_cast<int64_t>(*u);
+  }
+  return std::nullopt;
+}
+
+uint64_t Magnitude(int64_t v) { return v < 0 ? uint64_t{0} - static_cast<uint64_t>(v) : static_cast<uint64_t>(v); }
+
 
 // RFC 3339 with seconds and the numeric zone offset, in the value's own zone.
 std::string Rfc3339(const ZonedTime& t) {
@@ -191,25 +295,39 @@ std::optional<Operands> RoundedOperands(const std::string& text) {
 struct PluralContext {
   bool active = false;
   bool numeric = false;
-  Number number;      // when numeric
+  Number number;      // when numeric and not integral
   std::string shown;  // when not numeric: the value's default text
+  bool integral = false;
+  int64_t integer = 0;  // when integral: the value less the offset
 };
 
 class Formatter {
  public:
-  Formatter(std::string_view locale, std::string_view pluralLanguage, const ArgMap& args,
-            std::unique_ptr<PseudoMethod> pseudo)
-      : locale_(locale), plural_(pluralLanguage), args_(args), pseudo_(std::move(pseudo)) {
-    numberLocale_ = pseudo_ ? plural_ : locale_;
+  Formatter(std::string_view locale, const LocaleRecord& record, const ArgMap& args)
+      : locale_(locale), record_(record), args_(args), pseudo_(MakePseudo(record.pseudo)) {
+    std::string_view plural = record.derived ? (pseudo_ ? std::string_view("en") : locale) : record.plural;
+    numberLocale_ = pseudo_ ? plural : locale_;
   }
 
   std::string Run(const std::vector<Node>& nodes) {
     std::string out;
+    out.reserve(64);
     Walk(nodes, PluralContext{}, out);
     return pseudo_ ? pseudo_->Wrap(out) : out;
   }
 
  private:
+  // An integer with default options, as a placeholder.
+  void AppendInteger(int64_t v, std::string& out) {
+    if (!pseudo_) {
+      record_.number->AppendInteger(out, v < 0, Magnitude(v));
+      return;
+    }
+    std::string text;
+    record_.number->AppendInteger(text, v < 0, Magnitude(v));
+    out += pseudo_->Placeholder(text);
+  }
+
   std::string Placeholder(std::string s) { return pseudo_ ? pseudo_->Placeholder(s) : s; }
 
   std::string ValueString(const Value& v) {
@@ -252,6 +370,7 @@ class Formatter {
           break;
         case NodeKind::kPound:
           if (!ctx.active) out += '#';
+          else if (ctx.integral) AppendInteger(ctx.integer, out);
           else out += Placeholder(ctx.numeric ? FormatNumber(numberLocale_, ctx.number, "") : ctx.shown);
           break;
         default:
@@ -260,18 +379,34 @@ class Formatter {
     }
   }
 
+  // The argument's value, or null. Messages take a handful of arguments: a
+  // scan compares a few short names, cheaper than hashing the name.
+  const Value* Find(const std::string& name) const {
+    if (args_.size() <= 4) {
+      for (const auto& [key, value] : args_)
+        if (key == name) return &value;
+      return nullptr;
+    }
+    auto it = args_.find(name);
+    return it == args_.end() ? nullptr : &it->second;
+  }
+
   void Argument(const Node& n, const PluralContext& ctx, std::string& out) {
-    auto it = args_.find(n.text);
-    if (it == args_.end()) {
+    const Value* found = Find(n.text);
+    if (!found) {
       out += "{" + n.text + "}";
       return;
     }
-    const Value& v = it->second;
+    const Value& v = *found;
     switch (n.kind) {
       case NodeKind::kArg:
+        if (auto i = DirectInteger(v)) return AppendInteger(*i, out);
         out += Placeholder(ValueString(v));
         return;
       case NodeKind::kNumber: {
+        if (n.style.empty()) {
+          if (auto i = DirectInteger(v)) return AppendInteger(*i, out);
+        }
         auto num = ToNumber(v);
         out += Placeholder(num ? FormatNumber(numberLocale_, *num, n.style) : ValueString(v));
         return;
@@ -307,7 +442,32 @@ class Formatter {
     return nullptr;
   }
 
+  // The plural case for exact integer operands, first "=" keys then the rule.
+  const MsgCase* ChooseInteger(const Node& n, int64_t v, int64_t reduced) {
+    if (v >= 0) {
+      for (const MsgCase& c : n.cases)
+        if (c.exact && c.exact->I == static_cast<uint64_t>(v) && c.exact->T == 0 && c.exact->W == 0) return &c;
+    }
+    Operands ops;
+    ops.I = Magnitude(reduced);
+    Plural cat = n.kind == NodeKind::kPlural ? CardinalRule(record_.cardinal, ops) : OrdinalRule(record_.ordinal, ops);
+    std::string_view want = PluralName(cat);
+    for (const MsgCase& c : n.cases)
+      if (c.key == want) return &c;
+    return Other(n);
+  }
+
   void Choice(const Node& n, const Value& v, std::string& out) {
+    if (auto i = DirectInteger(v)) {
+      int64_t reduced = 0;
+      if (!__builtin_sub_overflow(*i, n.offset, &reduced) && Magnitude(reduced) < kDirectIntegerLimit) {
+        PluralContext ctx;
+        ctx.active = ctx.numeric = ctx.integral = true;
+        ctx.integer = reduced;
+        if (const MsgCase* c = ChooseInteger(n, *i, reduced)) Walk(c->nodes, ctx, out);
+        return;
+      }
+    }
     auto num = ToNumber(v);
     if (!num) {
       PluralContext ctx{true, false, {}, ValueString(v)};
@@ -334,7 +494,7 @@ class Formatter {
         ops = RoundedOperands(reduced.text);
       }
       Plural cat = Plural::kOther;
-      if (ops) cat = n.kind == NodeKind::kPlural ? PluralCategory(plural_, *ops) : OrdinalCategory(plural_, *ops);
+      if (ops) cat = n.kind == NodeKind::kPlural ? CardinalRule(record_.cardinal, *ops) : OrdinalRule(record_.ordinal, *ops);
       std::string_view want = PluralName(cat);
       for (const MsgCase& c : n.cases)
         if (c.key == want) { chosen = &c; break; }
@@ -343,9 +503,9 @@ class Formatter {
     if (chosen) Walk(chosen->nodes, PluralContext{true, true, reduced, {}}, out);
   }
 
-  std::string locale_;
-  std::string plural_;
-  std::string numberLocale_;
+  std::string_view locale_;
+  const LocaleRecord& record_;
+  std::string_view numberLocale_;
   const ArgMap& args_;
   std::unique_ptr<PseudoMethod> pseudo_;
 };
@@ -389,15 +549,15 @@ std::vector<std::string> Message::Cases(std::string_view name) const {
 }
 
 std::string Message::Format(std::string_view locale, const ArgMap& args) const {
-  // One look at the locale serves both questions: the transformation, and
-  // whether plural rules come from "en" because the locale is a pseudo one.
-  std::unique_ptr<PseudoMethod> pseudo = PseudoFor(locale);
-  std::string_view plural = pseudo ? std::string_view("en") : locale;
-  return Formatter(locale, plural, args, std::move(pseudo)).Run(nodes_);
+  // The locale's record answers both questions at once: the transformation,
+  // and whether plural rules come from "en" because the locale is a pseudo one.
+  LocaleRecord scratch;
+  return Formatter(locale, RecordFor(locale, {}, true, scratch), args).Run(nodes_);
 }
 
 std::string Message::FormatWith(std::string_view locale, std::string_view pluralLanguage, const ArgMap& args) const {
-  return Formatter(locale, pluralLanguage, args, PseudoFor(locale)).Run(nodes_);
+  LocaleRecord scratch;
+  return Formatter(locale, RecordFor(locale, pluralLanguage, false, scratch), args).Run(nodes_);
 }
 
 }  // namespace wisp::i18n

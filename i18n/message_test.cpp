@@ -2,9 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cmath>
 #include <limits>
 #include <string>
+#include <thread>
+#include <vector>
 
 namespace wisp::i18n {
 namespace {
@@ -150,6 +153,13 @@ TEST(MessageFormatTest, Table) {
       {"{x}", "en", {{"x", std::numeric_limits<uint64_t>::max()}}, "18,446,744,073,709,551,615"},
       {"{x}", "en", {{"x", std::numeric_limits<int64_t>::min()}}, "-9,223,372,036,854,775,808"},
       {"{x}", "en", {{"x", 0.1f}}, "0.1"},
+      // Integers on either side of eighteen digits, where plural operands stop being exact.
+      {others, "en", {{"n", int64_t{999'999'999'999'999'999}}}, "you and 999,999,999,999,999,998 others"},
+      {others, "en", {{"n", uint64_t{1'000'000'000'000'000'000}}}, "you and 999,999,999,999,999,999 others"},
+      {"{n, plural, offset:1 other {#}}", "en", {{"n", int64_t{-999'999'999'999'999'999}}},
+       "-1,000,000,000,000,000,000"},
+      {"{x} {x, number}", "hi", {{"x", 12345678}}, "1,23,45,678 1,23,45,678"},
+      {"{x}", "ar-EG", {{"x", -1234}}, "؜-١٬٢٣٤"},
       {"{x}", "en", {{"x", Operands{1, 2, 1, 50, 5, 0}}}, "1.50"},
       // Other kinds of values, and values of the wrong kind for their argument.
       {"{x}", "en", {{"x", false}}, "false"},
@@ -173,6 +183,34 @@ TEST(MessageFormatTest, Table) {
     ASSERT_TRUE(m.ok()) << m.Err().Text();
     EXPECT_EQ(m->Format(c.locale, c.args), c.want) << c.text << " in " << c.locale;
   }
+}
+
+// Locale facts are remembered for a bounded number of distinct locale texts;
+// past the bound, and while several threads meet the same new texts at once,
+// every formatting still comes out as for the plain locale.
+TEST(MessageFormatTest, ManyLocaleTextsFromManyThreadsAgree) {
+  auto m = ParseMessage("{n, plural, one {# день} few {# дня} many {# дней} other {# дня}} {n, selectordinal, other {#}}");
+  ASSERT_TRUE(m.ok()) << m.Err().Text();
+  const int64_t counts[] = {1, 22, 25, 1234567};
+  std::vector<std::string> want;
+  for (int64_t n : counts) want.push_back(m->Format("ru", {{"n", n}}));
+  std::vector<std::thread> threads;
+  std::atomic<int> wrong{0};
+  for (int t = 0; t < 4; ++t) {
+    threads.emplace_back([&] {
+      for (int i = 0; i < 400; ++i) {
+        std::string locale = "ru-x-v" + std::to_string(i);
+        for (size_t k = 0; k < std::size(counts); ++k) {
+          if (m->Format(locale, {{"n", counts[k]}}) != want[k]) ++wrong;
+          if (m->FormatWith("en-XA", locale, {{"n", counts[k]}}) != m->FormatWith("en-XA", "ru", {{"n", counts[k]}}))
+            ++wrong;
+        }
+      }
+    });
+  }
+  for (auto& th : threads) th.join();
+  EXPECT_EQ(wrong.load(), 0);
+  EXPECT_EQ(want[1], "22 дня 22");
 }
 
 struct Point {

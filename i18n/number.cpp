@@ -488,6 +488,49 @@ std::string NumberFormatter::Format(double value) const {
   return WISP_MUST(FormatDecimal(PlainDecimal(value)));
 }
 
+void NumberFormatter::AppendInteger(std::string& out, bool negative, uint64_t magnitude) const {
+  // Only the common shape is done in place: no percent shift, no fraction
+  // digits to add, the sign shown only when negative. Anything else takes the
+  // general route, so both routes can never disagree.
+  if (o_.Percent || min_ > 0 || o_.SignDisplay != kSignAuto) {
+    out += WISP_MUST(FormatDecimal((negative ? "-" : "") + std::to_string(magnitude)));
+    return;
+  }
+  char buf[24];
+  char* end = buf + sizeof buf;
+  char* p = end;
+  do {
+    *--p = static_cast<char>('0' + magnitude % 10);
+    magnitude /= 10;
+  } while (magnitude != 0);
+  auto n = static_cast<int64_t>(end - p);
+  if (n < std::max(pat_.minInt, o_.MinIntegerDigits)) {
+    out += WISP_MUST(FormatDecimal((negative ? "-" : "") + std::string(p, end)));
+    return;
+  }
+  const NumberPattern& pat = pat_;
+  out += negative ? pat.negPrefix : pat.prefix;
+  // The separators fall where Group puts them: a head group, then secondary
+  // groups, the last group primary-sized.
+  bool grouped = !o_.NoGrouping && pat.primary > 0 && n >= pat.primary + sys_.minGrouping;
+  int64_t secondary = pat.secondary > 0 ? pat.secondary : pat.primary;
+  int64_t untilSep = -1;
+  if (grouped) {
+    untilSep = (n - pat.primary) % secondary;
+    if (untilSep == 0) untilSep = secondary;
+  }
+  for (int64_t left = n; p != end; ++p, --left) {
+    if (untilSep == 0) {
+      out += sys_.group;
+      untilSep = left == pat.primary ? pat.primary : secondary;
+    }
+    if (sys_.latin) out += *p;
+    else out += sys_.digits[static_cast<size_t>(*p - '0')];
+    --untilSep;
+  }
+  out += negative ? pat.negSuffix : pat.suffix;
+}
+
 std::string NumberFormatter::Compose(bool negative, std::string integer, std::string fraction) const {
   RoundDigits(integer, fraction, max_, o_.HalfEven);
   while (static_cast<int64_t>(fraction.size()) > min_ && fraction.back() == '0') fraction.pop_back();

@@ -133,6 +133,10 @@ class NumberFormatter {
   // The shortest text that reads back as `value`, then formatted as a decimal.
   // Not-a-number and the infinities use the locale's symbols.
   std::string Format(double value) const;
+  // Appends the text of the integer -magnitude (when `negative`) or
+  // magnitude to `out`: the same text FormatDecimal gives for its digits,
+  // without the intermediate strings (messages format counts this way).
+  void AppendInteger(std::string& out, bool negative, uint64_t magnitude) const;
 
   const LocaleKey& Key() const { return *key_; }
   const NumberSystem& System() const { return sys_; }

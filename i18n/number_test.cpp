@@ -198,6 +198,34 @@ TEST(NumberParsePattern, AffixesQuotesAndGroupingSizes) {
   }
 }
 
+// The in-place integer route and the decimal route agree for every locale and
+// every option shape (the in-place route hands the unusual ones on).
+TEST(NumberAppendInteger, AgreesWithFormatDecimalEverywhere) {
+  NumberOptions plain, noGrouping, padded, percent, fraction, always;
+  noGrouping.NoGrouping = true;
+  padded.MinIntegerDigits = 6;
+  percent.Percent = true;
+  fraction.MinFractionDigits = 2;
+  always.SignDisplay = kSignAlways;
+  const uint64_t magnitudes[] = {0, 1, 7, 12, 123, 1234, 12345, 123456, 1234567, 12345678,
+                                 999'999'999'999'999'999ULL, std::numeric_limits<uint64_t>::max()};
+  for (int i = 0; i < LocaleDataCount(); ++i) {
+    std::string locale = i == 0 ? "und" : LocaleDataAt(i).tag;
+    for (const NumberOptions& o : {plain, noGrouping, padded, percent, fraction, always}) {
+      auto f = NewNumberFormatter(locale, o);
+      for (uint64_t m : magnitudes) {
+        for (bool negative : {false, true}) {
+          std::string got = "x";
+          f->AppendInteger(got, negative, m);
+          auto want = f->FormatDecimal((negative ? "-" : "") + std::to_string(m));
+          ASSERT_TRUE(want.ok());
+          ASSERT_EQ(got, "x" + *want) << locale << " " << (negative ? "-" : "") << m;
+        }
+      }
+    }
+  }
+}
+
 TEST(NumberRound, TiesAndCarries) {
   struct Row {
     std::string_view integer, fraction;

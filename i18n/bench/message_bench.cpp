@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "i18n/catalog.h"
 #include "i18n/message.h"
 
 namespace {
@@ -69,7 +70,22 @@ void BM_ICU_MessageFormat_format(benchmark::State& state) {
   state.SetLabel(m.locale);
 }
 
+// The same through the framework catalog: the key's lookup (fallback list,
+// language table) comes on top of the formatting.
+void BM_Wisp_Catalog_Format(benchmark::State& state) {
+  wisp::i18n::Catalog& catalog = wisp::i18n::FrameworkCatalog();
+  std::vector<wisp::i18n::ArgMap> args;
+  for (int64_t n : kCounts) args.push_back({{"n", n}});
+  size_t i = 0;
+  for (auto _ : state) {
+    std::string out = catalog.Format("en", "unmodifiedLines", args[i++ % args.size()]);
+    benchmark::DoNotOptimize(out);
+  }
+  state.SetLabel("en");
+}
+
 BENCHMARK(BM_Wisp_Message_Format)->DenseRange(0, 1);
+BENCHMARK(BM_Wisp_Catalog_Format);
 BENCHMARK(BM_ICU_MessageFormat_format)->DenseRange(0, 1);
 
 }  // namespace

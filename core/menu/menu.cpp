@@ -10,6 +10,7 @@
 #include "base/ui_queue.h"
 #include "core/app/app.h"
 #include "core/app/colour.h"
+#include "core/app/locale.h"
 #include "core/app/seams.h"
 
 namespace wisp {
@@ -268,6 +269,10 @@ struct MenuModel {
     // The lifecycle asks this layer for snapshots and click dispatch only once
     // a menu exists.
     App().SetMenuSeam(&g_seam);
+    // Role labels follow the shown language; the observer stays for the
+    // life of the process, as the menus it relabels may.
+    static const Remover relabel_on_locale_change =
+        AddLocaleObserver([](const std::string&) { Relabel(); });
     std::shared_ptr<Menu> menu(new Menu());
     menu->transient_ = transient;
     RoleLabels labels = CurrentRoleLabels();

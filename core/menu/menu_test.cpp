@@ -9,6 +9,7 @@
 
 #include "core/menu/menu_test_fixture.h"
 #include "core/menu/roles.h"
+#include "i18n/catalog.h"
 
 namespace wisp {
 namespace {
@@ -155,6 +156,30 @@ TEST_F(MenuTest, RoleLabelFollowsTheLocaleWhileAnApplicationLabelStays) {
   ASSERT_GE(calls.size(), 2u);
   EXPECT_EQ(calls[calls.size() - 2], "SetApplicationMenu");
   EXPECT_EQ(calls.back(), "UpdateMenuItem:" + std::to_string(by_role->Number()));
+  EXPECT_EQ(Fake().menu_calls.back().item->Label, "Copier");
+}
+
+TEST_F(MenuTest, ASystemLanguageChangeRelabelsRoleItems) {
+  // A French label for the role, in the shown locale, as a translation would give.
+  SetRoleLabelSource([](std::string_view key, const std::string&) -> std::string {
+    return i18n::CurrentLocale() == "fr" && key == "menuCopy" ? "Copier" : "";
+  });
+  app_->SetLanguages({"en", "fr"});
+  Fake().Controller().languages = {"en-US"};
+  auto by_role = RoleItem("copy");
+  auto menu = NewMenu({by_role});
+
+  OnUI([&] {
+    app_->SetApplicationMenu(menu);
+    EXPECT_NE(by_role->CurrentLabel(), "Copier");
+    Fake().Controller().languages = {"fr-FR"};
+    Fake().Handler()->LocaleChanged();
+  });
+  SetRoleLabelSource(nullptr);
+
+  EXPECT_EQ(by_role->CurrentLabel(), "Copier");
+  ASSERT_FALSE(Fake().menu_calls.empty());
+  EXPECT_EQ(Fake().menu_calls.back().op, "UpdateMenuItem");
   EXPECT_EQ(Fake().menu_calls.back().item->Label, "Copier");
 }
 

@@ -52,6 +52,7 @@ bool MainLoop::Post(Task task) {
     if (stopped_) return false;
     tasks_.push_back(std::move(task));
     length = tasks_.size();
+    posted_.fetch_add(1, std::memory_order_release);
   }
   // Signal only when the queue goes from empty to one task: a non-empty queue has
   // already been signalled, and a burst of posts must cost one dispatch.

@@ -50,6 +50,10 @@ class MainLoop final : public UIQueue {
 
   // Queues `task`; false when the queue has been shut (the task is dropped). Any thread.
   bool Post(Task task) override;
+  // How many tasks have been queued so far. Any thread. A caller that reads it
+  // just before and just after its own post and finds one more knows no other
+  // task was queued in between.
+  uint64_t Posted() const { return posted_.load(std::memory_order_acquire); }
   // Runs queued tasks until the queue is empty. UI thread only.
   void Drain();
   // Runs what is queued until the queue stays empty, then refuses every later
@@ -92,6 +96,7 @@ class MainLoop final : public UIQueue {
   mutable std::mutex mu_;  // guards tasks_ and stopped_
   std::deque<Task> tasks_;
   bool stopped_ = false;
+  std::atomic<uint64_t> posted_{0};
 
   std::atomic<bool> loop_stopped_{false};
   mutable std::mutex pending_mu_;

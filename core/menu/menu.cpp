@@ -56,11 +56,59 @@ std::optional<platform::Color> ColourOf(const std::string& text) {
   return *colour;
 }
 
-void PostUpdates(std::vector<std::shared_ptr<const platform::MenuItem>> snapshots) {
-  if (snapshots.empty()) return;
-  (void)App().Loop().Post([snapshots = std::move(snapshots)] {
-    for (const auto& s : snapshots) App().Backend().UpdateMenuItem(s);
+// Item pushes waiting for the UI thread. The loop runs each posted task in a
+// main-loop pass of its own, so a burst of setters (a whole menu relabelled,
+// say) posting one task per change spends most of its time in the loop. Pushes
+// instead gather in one open batch that a single posted task delivers, every
+// push kept and in the order made. A push joins the open batch only while
+// that batch's task is the last one queued: no push may overtake a task posted
+// after an earlier one (a menu install carrying its own snapshot, say).
+struct PendingPushes {
+  std::vector<std::shared_ptr<const platform::MenuItem>> pushes;
+  // The loop's post count just after this batch's task was queued; 0 while it
+  // is not known to be the last task queued (no push joins it then).
+  uint64_t posted_after = 0;
+};
+// The batch that setters may still add to; guarded by g_mu.
+std::shared_ptr<PendingPushes> g_open_batch;
+
+void CloseBatch() { g_open_batch.reset(); }
+
+// Adds `snapshots` to the open batch when it may still take them; otherwise
+// returns a new batch holding them, for the caller to post. Under g_mu.
+std::shared_ptr<PendingPushes> QueuePushes(std::vector<std::shared_ptr<const platform::MenuItem>>& snapshots) {
+  if (snapshots.empty()) return nullptr;
+  if (g_open_batch && g_open_batch->posted_after != 0 && g_open_batch->posted_after == App().Loop().Posted()) {
+    for (auto& s : snapshots) g_open_batch->pushes.push_back(std::move(s));
+    return nullptr;
+  }
+  auto batch = std::make_shared<PendingPushes>();
+  batch->pushes = std::move(snapshots);
+  g_open_batch = batch;
+  return batch;
+}
+
+void PostBatch(std::shared_ptr<PendingPushes> batch) {
+  if (!batch) return;
+  MainLoop& loop = App().Loop();
+  const uint64_t before = loop.Posted();
+  bool posted = loop.Post([batch] {
+    std::vector<std::shared_ptr<const platform::MenuItem>> pushes;
+    {
+      std::lock_guard lock(g_mu);
+      if (g_open_batch == batch) CloseBatch();
+      pushes = std::move(batch->pushes);
+    }
+    for (const auto& s : pushes) App().Backend().UpdateMenuItem(s);
   });
+  const uint64_t after = loop.Posted();
+  std::lock_guard lock(g_mu);
+  if (g_open_batch != batch) return;
+  if (posted && after == before + 1) {
+    batch->posted_after = after;  // ours was the only task queued meanwhile
+  } else {
+    CloseBatch();  // stopped loop (pushes dropped as before), or another task came between
+  }
 }
 
 // Installs the application menu (when there is one) and every window menu. UI thread.
@@ -214,6 +262,7 @@ struct MenuModel {
   template <class F>
   static void Update(MenuItem& item, F change) {
     std::vector<std::shared_ptr<const platform::MenuItem>> snapshots;
+    std::shared_ptr<PendingPushes> opened;
     {
       std::lock_guard lock(g_mu);
       change();
@@ -225,8 +274,9 @@ struct MenuModel {
           }
         }
       }
+      opened = QueuePushes(snapshots);
     }
-    PostUpdates(std::move(snapshots));
+    PostBatch(std::move(opened));
   }
 
   static void SetChecked(MenuItem& item, bool checked) {
@@ -293,6 +343,8 @@ struct MenuModel {
     std::vector<std::shared_ptr<const platform::MenuItem>> changed;
     {
       std::lock_guard lock(g_mu);
+      // The relabelled items go in a task of their own, after any pushes already waiting.
+      CloseBatch();
       for (const auto& [number, weak] : g_registry) {
         auto item = weak.lock();
         if (!item || item->Role.empty() || item->Label != item->role_label_) continue;
@@ -449,11 +501,15 @@ std::shared_ptr<Menu> NewTransientMenu(std::vector<MenuItemPtr> items) {
 
 std::shared_ptr<const platform::Menu> SnapshotMenu(const Menu& menu, bool right_to_left) {
   std::lock_guard lock(g_mu);
+  // Whoever takes this snapshot posts it after the pushes already waiting: later
+  // changes must not join those and so reach the backend before it.
+  CloseBatch();
   return MenuModel::SnapshotMenu(menu, right_to_left);
 }
 
 std::shared_ptr<const platform::MenuItem> SnapshotItem(const MenuItem& item) {
   std::lock_guard lock(g_mu);
+  CloseBatch();
   return MenuModel::Snapshot(item);
 }
 

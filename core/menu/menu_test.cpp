@@ -259,6 +259,28 @@ TEST_F(MenuTest, RadioChecksFromManyThreadsLeaveExactlyOneChecked) {
   EXPECT_EQ(Fake().menu_calls.size() - from, size_t(4 * kRounds * 4));
 }
 
+// A burst of setters reaches the backend change by change, in order, and a
+// task posted between two changes still runs between their pushes.
+TEST_F(MenuTest, PushesKeepTheirOrderAroundOtherPostedTasks) {
+  auto a = Item("A");
+  auto b = Item("B");
+  auto menu = NewMenu({a, b});
+  size_t from = 0;
+  std::vector<std::string> seen_by_task;
+  OnUI([&] {
+    from = Fake().menu_calls.size();
+    a->SetLabel("A1");
+    b->SetLabel("B1");
+    (void)App().Loop().Post([&] { seen_by_task = CallsFrom(from); });
+    a->SetLabel("A2");
+  });
+  const std::string na = std::to_string(a->Number()), nb = std::to_string(b->Number());
+  EXPECT_EQ(seen_by_task, (std::vector<std::string>{"UpdateMenuItem:" + na, "UpdateMenuItem:" + nb}));
+  EXPECT_EQ(CallsFrom(from),
+            (std::vector<std::string>{"UpdateMenuItem:" + na, "UpdateMenuItem:" + nb, "UpdateMenuItem:" + na}));
+  EXPECT_EQ(Fake().menu_calls.back().item->Label, "A2");
+}
+
 TEST(ItemNumbers, WrapSkipsNumbersInUseAndFailsWhenAllAreTaken) {
   ItemNumbers numbers(4);
   std::set<int64_t> in_use;

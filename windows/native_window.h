@@ -157,6 +157,7 @@ class NativeWindow final : public platform::BaseWindow,
   void PopupMenuBar(wchar_t key);
   // A key press: runs the menu bar item bound to it; false when none is.
   bool MenuKey(uint32_t vk, uint8_t mods);
+  int64_t TrackContextMenu(const platform::Menu& menu, POINT screen) override;
   // MenuCommandTarget
   bool PerformEditRole(const std::string& role) override;
   void ReportMenuClick(int64_t uid) override;

@@ -66,6 +66,12 @@ void WebViewHost::Subscribe() {
   Subscribe1<ICoreWebView2WebResourceRequestedEventHandler>(
       w, &WebViewHost::OnWebResourceRequested, [v](auto* h, auto* t) { return v->add_WebResourceRequested(h, t); });
 
+  if (auto v11 = As<ICoreWebView2_11>(v)) {
+    ICoreWebView2_11* p = v11.Get();
+    Subscribe1<ICoreWebView2ContextMenuRequestedEventHandler>(
+        w, &WebViewHost::OnContextMenuRequested, [p](auto* h, auto* t) { return p->add_ContextMenuRequested(h, t); });
+  }
+
   ICoreWebView2Controller* c = controller_;
   Subscribe1<ICoreWebView2AcceleratorKeyPressedEventHandler>(
       w, &WebViewHost::OnAcceleratorKey, [c](auto* h, auto* t) { return c->add_AcceleratorKeyPressed(h, t); });

@@ -100,6 +100,10 @@ class HostWindow {
   // A key pressed in the page: runs the window's menu item bound to it
   // (vk, accelerator modifier bits); false when none is.
   virtual bool MenuKey(uint32_t vk, uint8_t mods) { return false; }
+  // Shows the page's context menu at the screen point until it is dismissed.
+  // A chosen item of the application's is dispatched as any menu command; an
+  // item the engine runs is returned as its `Native` number (0 otherwise).
+  virtual int64_t TrackContextMenu(const platform::Menu& menu, POINT screen) { return 0; }
 };
 
 class WebViewHost final : public SchemeHost {
@@ -204,6 +208,7 @@ class WebViewHost final : public SchemeHost {
   void OnWebResourceRequested(void* args);
   void OnAcceleratorKey(void* args);
   void OnZoomChanged(void* args);
+  void OnContextMenuRequested(void* args);  // web_view_context_menu.cpp
 
   // Callbacks hold a weak reference to this: a completion may arrive after
   // the window (and its host) is gone.

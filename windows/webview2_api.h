@@ -91,8 +91,10 @@ struct ICoreWebView2ContainsFullScreenElementChangedEventHandler;
 struct ICoreWebView2ContentLoadingEventArgs;
 struct ICoreWebView2ContentLoadingEventHandler;
 struct ICoreWebView2ContextMenuItem;
+struct ICoreWebView2ContextMenuItemCollection;
 struct ICoreWebView2ContextMenuRequestedEventArgs;
 struct ICoreWebView2ContextMenuRequestedEventHandler;
+struct ICoreWebView2ContextMenuTarget;
 struct ICoreWebView2Controller;
 struct ICoreWebView2Controller2;
 struct ICoreWebView2ControllerOptions;
@@ -101,6 +103,7 @@ struct ICoreWebView2CreateCoreWebView2CompositionControllerCompletedHandler;
 struct ICoreWebView2CreateCoreWebView2ControllerCompletedHandler;
 struct ICoreWebView2CreateCoreWebView2EnvironmentCompletedHandler;
 struct ICoreWebView2CursorChangedEventHandler;
+struct ICoreWebView2CustomItemSelectedEventHandler;
 struct ICoreWebView2DOMContentLoadedEventHandler;
 struct ICoreWebView2Deferral;
 struct ICoreWebView2DevToolsProtocolEventReceivedEventArgs;
@@ -200,6 +203,7 @@ struct ICoreWebView2_9;
 #include "windows/webview2_api_enums.h"
 
 #include "windows/webview2_api_args.h"
+#include "windows/webview2_api_context_menu.h"
 #include "windows/webview2_api_environment.h"
 #include "windows/webview2_api_handlers.h"
 #include "windows/webview2_api_requests.h"

@@ -175,6 +175,30 @@ bool NativeWindow::PerformEditRole(const std::string& role) {
   return true;
 }
 
+int64_t NativeWindow::TrackContextMenu(const platform::Menu& menu, POINT screen) {
+  if (IsClosed()) return 0;
+  WinMenus& menus = b_.Menus();
+  uint32_t owner = menus.NewOwner();
+  HMENU popup = menus.Build(menu, false, owner, nullptr, Dpi());
+  if (!popup) return 0;
+  UINT flags = menu.RightToLeft ? TPM_LAYOUTRTL | TPM_RIGHTALIGN : 0;
+  UINT id = menus.Track(popup, hwnd_, screen.x, screen.y, flags);
+  int64_t native = 0;
+  // The window may have closed while the menu was open.
+  if (id != 0 && id <= kMaxMenuCommand && !IsClosed()) {
+    // An item the application left to the engine carries the engine's
+    // number; the engine runs it once its event is answered.
+    MenuEntry* e = menus.Table().Find(static_cast<uint16_t>(id));
+    if (e && e->native != 0) {
+      native = e->native;
+    } else {
+      menus.Command(static_cast<uint16_t>(id), this);
+    }
+  }
+  menus.Drop(owner, popup);
+  return native;
+}
+
 void NativeWindow::ReportMenuClick(int64_t uid) {
   if (!IsClosed()) h_->MenuItemClicked(uid);
 }

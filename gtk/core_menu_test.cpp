@@ -25,6 +25,8 @@
 #include "testing/remove_tree.h"
 #include "testing/watchdog.h"
 
+#include "gtk/menu_test_widgets.h"
+
 // Xlib last: its macros (Status, None, Bool) would rename what the headers above declare.
 #include <X11/extensions/XTest.h>
 #include <gdk/gdkx.h>
@@ -32,30 +34,10 @@
 namespace wisp {
 namespace {
 
-// The popup menu on screen now (a GtkMenu in a mapped popup window), or none.
-GtkWidget* OpenPopupMenu() {
-  GtkWidget* found = nullptr;
-  GList* tops = gtk_window_list_toplevels();
-  for (GList* l = tops; l && !found; l = l->next) {
-    GtkWidget* top = GTK_WIDGET(l->data);
-    if (gtk_window_get_window_type(GTK_WINDOW(top)) != GTK_WINDOW_POPUP || !gtk_widget_get_mapped(top)) continue;
-    GtkWidget* child = gtk_bin_get_child(GTK_BIN(top));
-    if (child && GTK_IS_MENU(child)) found = child;
-  }
-  g_list_free(tops);
-  return found;
-}
+using gtk::test::ItemLabelled;
+using gtk::test::OpenPopupMenu;
 
-GtkWidget* ItemLabelled(GtkWidget* shell, const std::string& label) {
-  GtkWidget* found = nullptr;
-  GList* children = gtk_container_get_children(GTK_CONTAINER(shell));
-  for (GList* l = children; l && !found; l = l->next) {
-    const char* text = GTK_IS_MENU_ITEM(l->data) ? gtk_menu_item_get_label(GTK_MENU_ITEM(l->data)) : nullptr;
-    if (text && label == text) found = GTK_WIDGET(l->data);
-  }
-  g_list_free(children);
-  return found;
-}
+
 
 // Steps run one per tick of the UI loop, each until it says it is done, so
 // that the loop handles the X events between them.

@@ -21,12 +21,17 @@
 #include "platform/menu.h"
 #include "testing/null_handler.h"
 
+#include "gtk/menu_test_widgets.h"
+
 // Xlib last: its macros (Status, None, Bool) would rename what the headers above declare.
 #include <X11/extensions/XTest.h>
 #include <gdk/gdkx.h>
 
 namespace wisp::gtk {
 namespace {
+
+using test::ItemLabelled;
+using test::OpenPopupMenu;
 
 using platform::MenuItemType;
 
@@ -145,30 +150,7 @@ std::vector<std::string> Labels(GtkWidget* shell) {
   return out;
 }
 
-GtkWidget* ItemLabelled(GtkWidget* shell, const std::string& label) {
-  GtkWidget* found = nullptr;
-  GList* children = gtk_container_get_children(GTK_CONTAINER(shell));
-  for (GList* l = children; l && !found; l = l->next) {
-    const char* text = GTK_IS_MENU_ITEM(l->data) ? gtk_menu_item_get_label(GTK_MENU_ITEM(l->data)) : nullptr;
-    if (text && label == text) found = GTK_WIDGET(l->data);
-  }
-  g_list_free(children);
-  return found;
-}
 
-// The popup menu on screen now (a GtkMenu in a visible popup window), or none.
-GtkWidget* OpenPopupMenu() {
-  GtkWidget* found = nullptr;
-  GList* tops = gtk_window_list_toplevels();
-  for (GList* l = tops; l && !found; l = l->next) {
-    GtkWidget* top = GTK_WIDGET(l->data);
-    if (gtk_window_get_window_type(GTK_WINDOW(top)) != GTK_WINDOW_POPUP || !gtk_widget_get_mapped(top)) continue;
-    GtkWidget* child = gtk_bin_get_child(GTK_BIN(top));
-    if (child && GTK_IS_MENU(child)) found = child;
-  }
-  g_list_free(tops);
-  return found;
-}
 
 class GtkMenuTest : public BackendFixture {
  protected:

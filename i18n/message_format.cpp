@@ -259,22 +259,88 @@ std::string FormatNumber(std::string_view locale, const Number& n, std::string_v
 }
 
 // Subtracts a plural offset from a decimal text.
-std::string SubtractOffset(const std::string& text, int64_t offset) {
-  if (offset == 0) return text;
-  if (text.find('.') == std::string::npos) {
-    int64_t v = 0;
-    auto r = std::from_chars(text.data(), text.data() + text.size(), v);
-    if (r.ec == std::errc() && r.ptr == text.data() + text.size() && v >= INT64_MIN + offset)
-      return std::to_string(v - offset);
-  }
+std::string SubtractOffsetFloating(const std::string& text, int64_t offset) {
   double d = 0;
   auto r = std::from_chars(text.data(), text.data() + text.size(), d);
   if (r.ec != std::errc() || r.ptr != text.data() + text.size()) return text;
   char buf[512];
-  auto w = std::to_chars(buf, buf + sizeof buf, d - static_cast<double>(offset), std::chars_format::fixed,
-                         static_cast<int>(FractionDigits(text)));
+  auto w = std::to_chars(buf, buf + sizeof buf, d - static_cast<double>(offset));
   if (w.ec != std::errc()) return text;
   return std::string(buf, w.ptr);
+}
+
+// Subtracts two magnitudes written as digit strings of the same length, the
+// first not smaller than the second.
+std::string SubtractDigits(const std::string& a, const std::string& b) {
+  std::string out(a.size(), '0');
+  int borrow = 0;
+  for (size_t i = a.size(); i-- > 0;) {
+    int d = (a[i] - '0') - (b[i] - '0') - borrow;
+    borrow = d < 0;
+    out[i] = static_cast<char>('0' + (d < 0 ? d + 10 : d));
+  }
+  return out;
+}
+
+std::string AddDigits(const std::string& a, const std::string& b) {
+  std::string out(a.size(), '0');
+  int carry = 0;
+  for (size_t i = a.size(); i-- > 0;) {
+    int d = (a[i] - '0') + (b[i] - '0') + carry;
+    carry = d >= 10;
+    out[i] = static_cast<char>('0' + d % 10);
+  }
+  return carry ? "1" + out : out;
+}
+
+// The value of a plain decimal text ("-12.50") minus an integer offset, worked
+// digit by digit so that neither a value past 2^53 nor one past int64 loses
+// precision, and the text keeps its fraction digits ("3.50" - 1 is "2.50").
+// A text with an exponent is worked in floating point; a word is returned
+// unchanged.
+std::string SubtractOffset(const std::string& text, int64_t offset) {
+  if (offset == 0) return text;
+  bool neg = !text.empty() && text.front() == '-';
+  std::string_view body(text);
+  if (neg) body.remove_prefix(1);
+  size_t dot = body.find('.');
+  std::string_view ip = body.substr(0, dot), fp = dot == std::string_view::npos ? "" : body.substr(dot + 1);
+  bool plain = !ip.empty() && (dot == std::string_view::npos || !fp.empty());
+  for (char c : ip) plain = plain && c >= '0' && c <= '9';
+  for (char c : fp) plain = plain && c >= '0' && c <= '9';
+  if (!plain) return SubtractOffsetFloating(text, offset);
+
+  // Both as fixed-point digit strings with the text's fraction length.
+  uint64_t mag = offset < 0 ? 0 - static_cast<uint64_t>(offset) : static_cast<uint64_t>(offset);
+  std::string a = std::string(ip) + std::string(fp);
+  std::string b = std::to_string(mag) + std::string(fp.size(), '0');
+  size_t width = std::max(a.size(), b.size());
+  a.insert(0, width - a.size(), '0');
+  b.insert(0, width - b.size(), '0');
+
+  // text - offset = sign(text)·|a| - sign(offset)·|b|.
+  bool bNeg = offset > 0;  // the sign of -offset
+  bool resultNeg;
+  std::string digits;
+  if (neg == bNeg) {
+    digits = AddDigits(a, b);
+    resultNeg = neg;
+  } else if (a >= b) {
+    digits = SubtractDigits(a, b);
+    resultNeg = neg;
+  } else {
+    digits = SubtractDigits(b, a);
+    resultNeg = bNeg;
+  }
+  std::string whole = digits.substr(0, digits.size() - fp.size());
+  std::string frac = digits.substr(digits.size() - fp.size());
+  size_t nz = whole.find_first_not_of('0');
+  whole = nz == std::string::npos ? "0" : whole.substr(nz);
+  bool zero = whole == "0" && frac.find_first_not_of('0') == std::string::npos;
+  std::string out = resultNeg && !zero ? "-" : "";
+  out += whole;
+  if (!frac.empty()) out += "." + frac;
+  return out;
 }
 
 // The operands of a number that did not come as text: its fraction rounded

@@ -158,6 +158,12 @@ TEST(MessageFormatTest, Table) {
       {others, "en", {{"n", uint64_t{1'000'000'000'000'000'000}}}, "you and 999,999,999,999,999,999 others"},
       {"{n, plural, offset:1 other {#}}", "en", {{"n", int64_t{-999'999'999'999'999'999}}},
        "-1,000,000,000,000,000,000"},
+      // Offsets are subtracted digit by digit: exact past 2^53 and past int64, fraction kept.
+      {others, "en", {{"n", "12345678901234567890.5"}}, "you and 12,345,678,901,234,567,889.5 others"},
+      {others, "en", {{"n", "100000000000000000000"}}, "you and 99,999,999,999,999,999,999 others"},
+      {others, "en", {{"n", "0.25"}}, "you and -0.75 others"},
+      {others, "en", {{"n", "-2.50"}}, "you and -3.50 others"},
+      {others, "en", {{"n", "1.00"}}, "you and 0.00 others"},
       {"{x} {x, number}", "hi", {{"x", 12345678}}, "1,23,45,678 1,23,45,678"},
       {"{x}", "ar-EG", {{"x", -1234}}, "؜-١٬٢٣٤"},
       {"{x}", "en", {{"x", Operands{1, 2, 1, 50, 5, 0}}}, "1.50"},

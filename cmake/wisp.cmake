@@ -99,6 +99,42 @@ function(wisp_test_group label)
   add_dependencies(${label}_tests ${ARGN})
 endfunction()
 
+# wisp_fuzz_target(NAME LABEL l SOURCES ... [LIBS ...] [MAX_LEN n] [TIMEOUT s]
+#                  [DICT file] [SEEDS dir...] [FIXTURES fixture...] [ARGS flag...])
+# A libFuzzer program (clang only: the fuzz preset) and a short run of it as a
+# test labelled `l;fuzz`. The code under test is listed in SOURCES so that it is
+# compiled with coverage and the address and undefined-behaviour sanitizers;
+# the rest comes from LIBS as it is. New inputs go to a corpus folder in the
+# build; the seed folders stay as they are. TIMEOUT (default 30 s) fails any
+# single input that takes far longer than it should: an input a page or a file
+# can use to hold a thread is a finding too.
+function(wisp_fuzz_target name)
+  cmake_parse_arguments(F "" "LABEL;MAX_LEN;TIMEOUT;DICT" "SOURCES;LIBS;SEEDS;FIXTURES;ARGS" ${ARGN})
+  add_executable(${name} ${F_SOURCES})
+  wisp_include_root(${name})
+  target_compile_options(${name} PRIVATE -fsanitize=fuzzer,address,undefined -fno-omit-frame-pointer)
+  target_link_options(${name} PRIVATE -fsanitize=fuzzer,address,undefined)
+  target_link_libraries(${name} PRIVATE ${F_LIBS})
+  if(NOT F_TIMEOUT)
+    set(F_TIMEOUT 30)
+  endif()
+  set(args -max_total_time=20 -timeout=${F_TIMEOUT} ${F_ARGS})
+  if(F_MAX_LEN)
+    list(APPEND args -max_len=${F_MAX_LEN})
+  endif()
+  if(F_DICT)
+    list(APPEND args -dict=${F_DICT})
+  endif()
+  set(corpus ${CMAKE_CURRENT_BINARY_DIR}/${name}_corpus)
+  file(MAKE_DIRECTORY ${corpus})
+  add_test(NAME ${name} COMMAND ${name} ${args} ${corpus} ${F_SEEDS})
+  set_tests_properties(${name} PROPERTIES LABELS "${F_LABEL};fuzz" TIMEOUT 120)
+  if(F_FIXTURES)
+    set_tests_properties(${name} PROPERTIES FIXTURES_REQUIRED "${F_FIXTURES}")
+  endif()
+  wisp_test_group(fuzz ${name})
+endfunction()
+
 # wisp_test(NAME [LABELS l1 l2...] [TIMEOUT s] SOURCES ... LIBS ...)
 # One gtest executable per folder. Labels that select runs:
 #   unit     given by default: a portable test that needs no real window, engine

@@ -4,6 +4,7 @@
 
 #include "base/json.h"
 #include "base/random.h"
+#include "core/bridge/channel.h"
 #include "core/bridge/codec.h"
 #include "core/bridge/service.h"
 
@@ -164,6 +165,7 @@ void Bridge::ResetPage(std::shared_ptr<void> caller, std::shared_ptr<void> page,
   ctx = Context::WithValue(ctx, &kGenerationKey, std::make_shared<uint64_t>(generation));
   auto [page_ctx, cancel] = Context::WithCancel(ctx);
   CancelFunc previous;
+  std::unordered_map<int64_t, std::shared_ptr<ChannelEnd>> channels;
   {
     std::lock_guard lock(mu_);
     previous = std::move(page_cancel_);
@@ -172,9 +174,12 @@ void Bridge::ResetPage(std::shared_ptr<void> caller, std::shared_ptr<void> page,
     cancels_.clear();
     ran_.clear();
     canceled_early_.clear();
+    channels.swap(channels_);
+    closed_early_.clear();
   }
   // Outside the lock: cancelling runs the calls' own callbacks (whose
-  // replies now find their generation over).
+  // replies now find their generation over), and with them the watches that
+  // close the old page's channel ends and wake their senders.
   if (previous) previous();
 }
 
@@ -240,9 +245,9 @@ void Bridge::HandlePageMessage(std::string_view json_text) {
   } else if (t == "content-size") {
     host->ContentSize(msg.w, msg.h, msg.sw, msg.sh);
   } else if (t == "chan-ack") {
-    host->ChannelAck(msg.c, msg.k, msg.n);
+    ChannelAcked(msg.c, msg.k, msg.n);
   } else if (t == "chan-close") {
-    host->ChannelClose(msg.c, msg.k);
+    PageClosedChannel(msg.c, msg.k);
   }
   // Any other kind (including a call that missed the fast path) is ignored.
 }

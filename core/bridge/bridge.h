@@ -55,6 +55,7 @@ namespace wisp {
 
 class ServiceRegistry;
 class Bridge;
+class ChannelEnd;
 
 // Keys of the values every call context carries: the calling window, its page,
 // and the window commands of the internal "wisp:window" service.
@@ -91,8 +92,6 @@ class BridgeHost {
   virtual void FilesDropped(double x, double y) {}
   virtual void ThemeColor(const std::string& value) {}
   virtual void ContentSize(double w, double h, double sw, double sh) {}
-  virtual void ChannelAck(int64_t channel, const std::string& token, int64_t seq) {}
-  virtual void ChannelClose(int64_t channel, const std::string& token) {}
   // At "dom-ready", after the held events moved out: send the title-bar, locale
   // and (when inactive) window-active events through `bridge`.
   virtual void SendReadyEvents(Bridge& bridge) {}
@@ -140,6 +139,7 @@ class Bridge : public std::enable_shared_from_this<Bridge> {
  public:
   static constexpr size_t kMaxHeld = 1024;
   static constexpr size_t kMaxCancels = 1024;
+  static constexpr size_t kMaxClosedEarly = 1024;
   static constexpr size_t kUntrustedMessageLimit = 4096;
   static constexpr size_t kContextMenuMessageLimit = 16 * 1024;
   static constexpr size_t kSmallMessageLimit = 256;
@@ -190,6 +190,27 @@ class Bridge : public std::enable_shared_from_this<Bridge> {
   void CancelCall(int64_t id, const std::string& token);
   size_t EarlyCancelCount() const;
 
+  // Channel ends of the current page's calls (see channel.h), keyed by the
+  // page's channel number. Any thread.
+  enum class ChannelRegistration {
+    kRegistered,   // in the table
+    kClosedEarly,  // in the table, and the page had already closed it
+    kStale,        // the call's page is over: not registered
+  };
+  // Registers `end` while `page_ctx` is still the current page context.
+  ChannelRegistration RegisterChannel(const ContextPtr& page_ctx, const std::shared_ptr<ChannelEnd>& end);
+  // Removes `end` if it is still the one registered under its number.
+  void RemoveChannel(const ChannelEnd* end);
+  // The registered end of channel `id` when `token` is its page's; else null.
+  std::shared_ptr<ChannelEnd> FindChannel(int64_t id, const std::string& token) const;
+  // "chan-ack" and "chan-close" from the page: acknowledgements for unknown
+  // numbers or another page's token are ignored; a close before its channel
+  // registers is remembered (at most kMaxClosedEarly) and honoured then.
+  void ChannelAcked(int64_t id, const std::string& token, int64_t n);
+  void PageClosedChannel(int64_t id, const std::string& token);
+  size_t ChannelCount() const;
+  size_t ClosedEarlyCount() const;
+
   // Decodes one call message (the secret already removed), runs it and queues
   // the reply for the generation `page_ctx` belongs to (the current one when
   // it is null). Runs on the thread it is called on.
@@ -218,6 +239,8 @@ class Bridge : public std::enable_shared_from_this<Bridge> {
   std::unordered_map<int64_t, CancelEntry> cancels_;
   std::deque<int64_t> ran_;
   std::unordered_map<int64_t, std::string> canceled_early_;
+  std::unordered_map<int64_t, std::shared_ptr<ChannelEnd>> channels_;
+  std::unordered_map<int64_t, std::string> closed_early_;
 
   mutable std::mutex out_mu_;
   std::vector<OutMessage> outbox_;

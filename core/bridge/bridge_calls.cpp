@@ -40,7 +40,7 @@ Status DecodeCall(const json::Value& v, CallMessage& out) {
   return {};
 }
 
-Result<std::string> Dispatch(ServiceRegistry& registry, const CallMessage& call, const ContextPtr& ctx) {
+Result<std::string> Dispatch(ServiceRegistry& registry, const CallMessage& call, CallScope scope) {
   const Method* method = registry.Lookup(call.m);
   if (!method) {
     std::string_view name = call.m;
@@ -54,7 +54,7 @@ Result<std::string> Dispatch(ServiceRegistry& registry, const CallMessage& call,
   }
   // Immortal: a detached worker may still dispatch a call while the process exits.
   static const auto* kNoArgs = new json::Value(json::Value::array());
-  return method->Call(CallScope{ctx, call.k}, call.a ? *call.a : *kNoArgs);
+  return method->Call(scope, call.a ? *call.a : *kNoArgs);
 }
 
 }  // namespace
@@ -88,7 +88,14 @@ void Bridge::HandleCall(const ContextPtr& page_ctx, std::string_view message, bo
   Result<std::string> outcome = std::string();
   if (options_.untrusted) outcome = Error(std::string(kUntrustedRefusal));
   else if (!trusted) outcome = Error(std::string(kNotTrustedRefusal));
-  else outcome = Dispatch(registry_, call, ctx);
+  else {
+    CallScope scope;
+    scope.ctx = ctx;
+    scope.token = call.k;
+    scope.bridge = weak_from_this();
+    scope.page_ctx = page_ctx;
+    outcome = Dispatch(registry_, call, std::move(scope));
+  }
 
   if (cancel) {
     RemoveCancel(call.id, call.k);

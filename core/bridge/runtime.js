@@ -43,6 +43,7 @@ const arrayIndexOf = uncurry(Array.prototype.indexOf);
 const arraySplice = uncurry(Array.prototype.splice);
 const charCodeAt = uncurry(String.prototype.charCodeAt);
 const stringSlice = uncurry(String.prototype.slice);
+const asyncIteratorKey = Symbol.asyncIterator;
 const later = setTimeout;
 const round = Math.round;
 const ceil = Math.ceil;
@@ -141,32 +142,48 @@ class CallError extends Error {
 }
 
 let nextCall = 0;
-const pending = new MapOf(); // call number -> {method, resolve, reject, signal, onAbort}
+const pending = new MapOf(); // call number -> {method, resolve, reject, signal, onAbort, channels}
 
 function abortReason(signal) {
   return signal.reason !== undefined ? signal.reason : new Error('wisp: the call was aborted');
 }
 
+// Takes a call out of the pending set; the channels passed to it end with it,
+// whichever way it ended (reply, abort, page left).
 function settle(id) {
   const entry = mapGet(pending, id);
   if (!entry) return null;
   mapDelete(pending, id);
   // The signal is the page's own object: its methods are the page's business.
   if (entry.signal && entry.onAbort) entry.signal.removeEventListener('abort', entry.onAbort);
+  while (entry.channels.size()) entry.channels.shift().end();
   return entry;
 }
+
+// The channel ends met while one call's arguments are written, or null
+// outside of that. A channel's JSON form reads it to take its number.
+let passing = null;
+const channelPassedText = 'wisp: a channel can be passed to one call, before it is closed';
 
 // The call message: the envelope and the argument list are the runtime's own
 // text, so that its prefix and keys are exactly these; each argument is the
 // page's own value and goes through JSON as the page has it (a Date's toJSON).
-function callText(id, name, list, cancellable) {
-  let args = '[';
-  for (let i = 0; i < list.length; i++) {
-    const json = stringify(list[i]);
-    args += (i ? ',' : '') + (typeof json === 'string' ? json : 'null');
+// A channel end writes itself as the number it takes here: its toJSON is its
+// own, frozen, and the JSON writer is the one taken at start-up.
+function callText(id, name, list, cancellable, ends) {
+  const outer = passing;
+  passing = ends;
+  try {
+    let args = '[';
+    for (let i = 0; i < list.length; i++) {
+      const json = stringify(list[i]);
+      args += (i ? ',' : '') + (typeof json === 'string' ? json : 'null');
+    }
+    return '{"t":"call","id":' + id + ',"k":' + stringify(token) + ',"m":' + stringify(name) + ',"a":' + args +
+      (cancellable ? '],"cancel":true}' : ']}');
+  } finally {
+    passing = outer;
   }
-  return '{"t":"call","id":' + id + ',"k":' + stringify(token) + ',"m":' + stringify(name) + ',"a":' + args +
-    (cancellable ? '],"cancel":true}' : ']}');
 }
 
 function callWith(method, args, options) {
@@ -179,10 +196,12 @@ function callWith(method, args, options) {
       reject(abortReason(signal));
       return;
     }
-    const entry = { method: name, resolve, reject, signal: signal || null, onAbort: null };
+    const ends = { list: queue(), refused: false };
+    const entry = { method: name, resolve, reject, signal: signal || null, onAbort: null, channels: queue() };
     mapSet(pending, id, entry);
     try {
-      const text = callText(id, name, list, !!signal);
+      const text = callText(id, name, list, !!signal, ends);
+      if (ends.refused) throw new CallError(name, channelPassedText);
       if (signal) {
         entry.onAbort = () => {
           if (!settle(id)) return;
@@ -194,13 +213,231 @@ function callWith(method, args, options) {
       post(secret + text);
     } catch (e) {
       settle(id);
+      takeBack(ends.list);
       reject(e);
+      return;
+    }
+    // Sent: the ends now belong to this call and hear from the native side
+    // until it ends. One closed meanwhile (by the page's own toJSON of a later
+    // argument) has sent its close already and stays out.
+    while (ends.list.size()) {
+      const end = ends.list.shift();
+      if (end.isClosed()) continue;
+      mapSet(channels, end.id(), end);
+      entry.channels.push(end);
     }
   });
 }
 
 function call(method, ...args) {
   return callWith(method, args);
+}
+
+// ---- Channels ----
+// A channel streams values from one native call to the page. The page end
+// takes its number when it is written into a call's arguments, hears "chan"
+// messages for it until the native side or the call ends it, and answers with
+// "chan-ack" when a value that asked for one is taken, and "chan-close" when
+// the page gives up. What it buffers is bounded by the native side, which
+// waits for acknowledgements once too much is untaken; nothing is acknowledged
+// until the page takes it.
+let nextChannel = 0;
+const channels = new MapOf(); // channel number -> end, while its call runs
+
+// Numbers of ends whose call could not be sent: the ends may be passed again,
+// and the counter steps back over numbers nobody else has seen. An end that
+// closed in the meantime told the native side its number, so that number and
+// those below it stay used.
+function takeBack(list) {
+  let roll = true;
+  while (list.size()) {
+    const end = list.pop();
+    if (end.isClosed()) {
+      roll = false;
+      continue;
+    }
+    const n = end.id();
+    end.unnumber();
+    if (roll && n === nextChannel) nextChannel--;
+    else roll = false;
+  }
+}
+
+// A queue (and stack) on a Map: no array method or index setter of the
+// page's takes part in what the runtime holds for it.
+function queue() {
+  const items = new MapOf();
+  let first = 0;
+  let last = 0;
+  return {
+    size: () => last - first,
+    push(v) {
+      mapSet(items, last++, v);
+    },
+    shift() {
+      if (first === last) return undefined;
+      const v = mapGet(items, first);
+      mapDelete(items, first++);
+      return v;
+    },
+    pop() {
+      if (first === last) return undefined;
+      const v = mapGet(items, --last);
+      mapDelete(items, last);
+      return v;
+    },
+    clear() {
+      while (first < last) mapDelete(items, first++);
+    },
+  };
+}
+
+function channel(listener) {
+  if (listener !== undefined && listener !== null && typeof listener !== 'function') {
+    throw new TypeError('listener must be a function');
+  }
+  let id = 0;
+  let closed = false; // no more values arrive
+  let onmessage = listener || null;
+  let onclose = null;
+  let count = 0; // values received, which is the native side's sequence number
+  const buffer = queue(); // {value, n, ask} not yet taken
+  const steps = queue(); // resolvers of iteration steps waiting for a value
+
+  function ack(item) {
+    // Only an open channel has a native end left to hear it.
+    if (item.ask && !closed) send({ t: 'chan-ack', c: id, k: token, n: item.n });
+  }
+  function rethrow(e) {
+    later(() => {
+      throw e;
+    }, 0);
+  }
+  function hand(item) {
+    ack(item);
+    try {
+      onmessage(item.value);
+    } catch (e) {
+      rethrow(e); // the stream goes on
+    }
+  }
+  // Hands the buffer to the listener, in order; a listener that removes
+  // itself leaves the rest buffered.
+  function drain() {
+    while (onmessage && buffer.size()) hand(buffer.shift());
+  }
+  function finish() {
+    closed = true;
+    if (id && mapGet(channels, id) === end) mapDelete(channels, id);
+    while (steps.size()) steps.shift()({ value: undefined, done: true });
+    const fn = onclose;
+    if (fn) {
+      try {
+        fn();
+      } catch (e) {
+        rethrow(e);
+      }
+    }
+  }
+  function close() {
+    buffer.clear();
+    if (closed) return;
+    if (id) send({ t: 'chan-close', c: id, k: token });
+    finish();
+  }
+  function next() {
+    return new PromiseOf((resolve) => {
+      if (buffer.size()) {
+        const item = buffer.shift();
+        ack(item);
+        resolve({ value: item.value, done: false });
+      } else if (closed) {
+        resolve({ value: undefined, done: true });
+      } else {
+        steps.push(resolve);
+      }
+    });
+  }
+  function iterator() {
+    const it = {};
+    defineProperties(it, {
+      next: { value: next },
+      // Leaving a loop early.
+      return: { value: (v) => new PromiseOf((resolve) => {
+        close();
+        resolve({ value: v, done: true });
+      }) },
+      [asyncIteratorKey]: { value: () => it },
+    });
+    return freeze(it);
+  }
+
+  // The runtime's own handle on the end.
+  const end = {
+    id: () => id,
+    isClosed: () => closed,
+    unnumber: () => {
+      id = 0;
+    },
+    // A value from the native side.
+    take(value, ask) {
+      if (closed) return;
+      const item = { value, n: ++count, ask };
+      if (buffer.size()) {
+        buffer.push(item); // behind what a listener has not been handed yet
+        drain();
+      } else if (onmessage) {
+        hand(item);
+      } else if (steps.size()) {
+        ack(item);
+        steps.shift()({ value, done: false });
+      } else {
+        buffer.push(item);
+      }
+    },
+    // The native side or the call ended the stream; what is buffered stays.
+    end() {
+      if (!closed) finish();
+    },
+  };
+
+  // The JSON form: the number. Written into a call's arguments, an end with
+  // none takes the next one; one already passed or closed refuses the call.
+  function toJSON() {
+    if (passing) {
+      if (id || closed) {
+        passing.refused = true;
+        return null;
+      }
+      id = ++nextChannel;
+      passing.list.push(end);
+    }
+    return id || null;
+  }
+
+  const object = {};
+  defineProperties(object, {
+    onmessage: {
+      get: () => onmessage,
+      set: (fn) => {
+        onmessage = typeof fn === 'function' ? fn : null;
+        drain();
+      },
+      enumerable: true,
+    },
+    onclose: {
+      get: () => onclose,
+      set: (fn) => {
+        onclose = typeof fn === 'function' ? fn : null;
+      },
+      enumerable: true,
+    },
+    closed: { get: () => closed, enumerable: true },
+    close: { value: close, enumerable: true },
+    toJSON: { value: toJSON },
+    [asyncIteratorKey]: { value: iterator },
+  });
+  return freeze(object);
 }
 
 // ---- Events ----
@@ -282,8 +519,13 @@ function receive(input) {
       if (!entry) continue;
       if (m.ok) entry.resolve(m.v);
       else entry.reject(new CallError(entry.method, m.e !== undefined ? StringOf(m.e) : 'unknown error'));
+    } else if (t === 'chan') {
+      if (m.k !== token) continue; // meant for an earlier page
+      const end = mapGet(channels, m.c);
+      if (!end) continue;
+      if (m.end === true) end.end();
+      else end.take(m.p, m.a === 1);
     }
-    // "chan" messages belong to channels, which this page has none of.
   }
 }
 
@@ -738,6 +980,7 @@ const getter = (fn) => ({ get: fn, enumerable: true });
 defineProperties(api, {
   call: value(call),
   callWith: value(callWith),
+  channel: value(channel),
   on: value(on),
   once: value(once),
   CallError: value(CallError),

@@ -6,6 +6,8 @@
 #include <mutex>
 
 #include "base/quote.h"
+#include "base/scope_guard.h"
+#include "core/bridge/channel.h"
 
 namespace wisp {
 namespace {
@@ -68,6 +70,25 @@ bool IsExported(std::string_view name) { return !name.empty() && name[0] >= 'A' 
 }  // namespace internal
 
 Result<std::string> Method::Call(const CallScope& scope, const json::Value& args) const {
+  if (!streams) return CallGuarded(scope, args);
+  // A channel never outlives its call: the ends close before the reply is
+  // made (their end messages reach the page first), then the context they
+  // watch is cancelled. An early close by the page cancels that context while
+  // the arguments are decoded, so the method starts with it cancelled.
+  auto [stream_ctx, cancel] = Context::WithCancel(scope.ctx ? scope.ctx : Context::Background());
+  std::vector<std::shared_ptr<ChannelEnd>> ends;
+  CallScope streaming = scope;
+  streaming.ctx = stream_ctx;
+  streaming.cancel = cancel;
+  streaming.channels = &ends;
+  ScopeGuard end_call([&] {
+    for (const auto& end : ends) end->Close(CloseReason::kNative);
+    cancel();
+  });
+  return CallGuarded(streaming, args);
+}
+
+Result<std::string> Method::CallGuarded(const CallScope& scope, const json::Value& args) const {
   // A throwing method must not take the process down with it: the page gets
   // the reason and the diagnostic log gets where it happened.
   try {

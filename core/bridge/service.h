@@ -43,10 +43,21 @@
 
 namespace wisp {
 
+class Bridge;
+class ChannelEnd;
+
 // What a call of a method knows besides its arguments.
 struct CallScope {
   ContextPtr ctx;     // the call's context (cancelled when the call ends or the page is left)
   std::string token;  // the page instance that called
+  // The window the call came from and its page context when the call
+  // arrived: channel ends register there. Empty outside a window.
+  std::weak_ptr<Bridge> bridge = {};
+  ContextPtr page_ctx = nullptr;
+  // Set by Method::Call for methods that stream: cancels `ctx`, and collects
+  // the channel ends made for the call so that its return closes them.
+  CancelFunc cancel = nullptr;
+  std::vector<std::shared_ptr<ChannelEnd>>* channels = nullptr;
 };
 
 struct Method {
@@ -65,10 +76,16 @@ struct Method {
   // Decodes the arguments (a JSON array, or null for none), runs the method on
   // this thread and gives the JSON text of its value ("null" when it has none)
   // or its error. An exception thrown by the method becomes "panic: <what>" and
-  // is written to the diagnostic log with the method's name.
+  // is written to the diagnostic log with the method's name. A method that
+  // streams runs with a context of its own, derived from the call's: when it
+  // returns or fails, every channel end made for the call is closed (the page
+  // gets their end messages before the reply) and that context is cancelled.
   Result<std::string> Call(const CallScope& scope, const json::Value& args) const;
 
   std::function<Result<std::string>(const CallScope&, const json::Value&)> invoke;
+
+ private:
+  Result<std::string> CallGuarded(const CallScope& scope, const json::Value& args) const;
 };
 
 struct Service {

@@ -56,6 +56,11 @@ Status Check(const TypeDesc& t, std::set<const TypeDesc*>& visited) {
 
 }  // namespace
 
+bool HasChannel(const TypeDesc& type) {
+  std::set<const TypeDesc*> seen;
+  return HoldsChannel(type, seen);
+}
+
 Status CheckType(const TypeDesc& type) {
   std::set<const TypeDesc*> visited;
   return Check(type, visited);

@@ -65,4 +65,8 @@ struct TypeDesc {
 // binder checks through the type of its values.
 Status CheckType(const TypeDesc& type);
 
+// Whether `type` is or holds a Channel anywhere (itself, an element, a map key
+// or value, a field).
+bool HasChannel(const TypeDesc& type);
+
 }  // namespace wisp

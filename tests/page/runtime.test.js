@@ -20,7 +20,7 @@ test('globals, configuration and dom-ready', async () => {
     writable: (() => { try { window.wisp = 1; } catch (e) { /* strict pages throw */ } return typeof window.wisp; })(),
     windowCommands: Object.keys(wisp.window),
   }));
-  assert.deepEqual(info.keys, ['call', 'callWith', 'on', 'once', 'CallError', 'platform', 'windowId', 'version',
+  assert.deepEqual(info.keys, ['call', 'callWith', 'channel', 'on', 'once', 'CallError', 'platform', 'windowId', 'version',
     'preferences', 'locale', 'dir', 'windowActive', 'window']);
   assert.equal(info.platform, 'win32');
   assert.equal(info.windowId, 9);

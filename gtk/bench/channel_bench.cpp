@@ -277,8 +277,16 @@ int main(int argc, char** argv) {
 
   std::vector<Step> raw_plan;
   std::vector<Step> wisp_plan;
+  // --channel-only 1: just the channel beside one call per value, for tuning
+  // the flow control.
+  const bool channel_only = Arg(argc, argv, "--channel-only", 0) != 0;
   for (int size : kSizes) {
     Counts c = CountsFor(size, scale);
+    if (channel_only) {
+      wisp_plan.push_back({"stream", c.fast, size});
+      wisp_plan.push_back({"get", c.slow, size});
+      continue;
+    }
     for (const char* name : {"push", "get", "put", "putWait"}) {
       raw_plan.push_back({name, std::strcmp(name, "push") == 0 || std::strcmp(name, "put") == 0 ? c.fast : c.slow, size});
     }
@@ -342,7 +350,9 @@ int main(int argc, char** argv) {
           }
         };
         for (int r = 0; r < runs; ++r) {
-          if (r % 2) {
+          if (raw_plan.empty()) {
+            run_wisp();
+          } else if (r % 2) {
             run_wisp();
             run_raw();
           } else {
@@ -351,11 +361,13 @@ int main(int argc, char** argv) {
           }
         }
         auto row = [&](const char* label, const std::string& key) {
+          if (figures[key].empty()) return;  // not measured in this run
           std::printf("%-52s", label);
           for (int size : kSizes) std::printf(" %12.0f", Median(figures[key][size]));
           std::printf("\n");
         };
         auto ratio = [&](const char* label, const std::string& a, const std::string& b) {
+          if (figures[a].empty() || figures[b].empty()) return;
           std::printf("%-52s", label);
           for (int size : kSizes) {
             double x = Median(figures[a][size]);

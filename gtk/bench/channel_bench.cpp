@@ -32,6 +32,7 @@
 #include "base/json.h"
 #include "core/app/app.h"
 #include "core/bridge/bridge.h"
+#include "core/bridge/channel.h"
 #include "core/bridge/service.h"
 #include "core/window/window.h"
 #include "gtk/gtk_backend.h"
@@ -213,12 +214,20 @@ namespace wisp::bench {
 
 class Bench {
  public:
+  // `n` values through one channel, one Send each.
+  Status Stream(Channel<std::string> out, int64_t n, int64_t size) {
+    const std::string value = Payload(static_cast<int>(size));
+    for (int64_t i = 0; i < n; ++i) {
+      if (auto s = out.Send(value); !s.ok()) return s;
+    }
+    return {};
+  }
   // One value per call.
   std::string Value(int64_t size) { return Payload(static_cast<int>(size)); }
   // One value per call, the other way.
   void Sink(const std::string&) {}
 };
-WISP_SERVICE(Bench, Value, Sink)
+WISP_SERVICE(Bench, Stream, Value, Sink)
 
 }  // namespace wisp::bench
 
@@ -230,6 +239,17 @@ std::string WispScript(const Step& s) {
   const std::string n = std::to_string(s.n);
   const std::string size = std::to_string(s.size);
   const std::string value = "'x'.repeat(" + size + "-2)";
+  // The reply comes after the last value, so the call's time is the stream's.
+  if (s.name == "stream") {
+    return "(async()=>{let n=0;const ch=wisp.channel((v)=>{if(v.length===" + size +
+           "-2)n++});const t=performance.now();await wisp.call('Bench.Stream',ch," + n + "," + size +
+           ");const ms=performance.now()-t;if(n!==" + n + ")throw new Error('got '+n);return ms})()";
+  }
+  if (s.name == "iterate") {
+    return "(async()=>{let n=0;const ch=wisp.channel();const t=performance.now();const p=wisp.call('Bench.Stream',ch," +
+           n + "," + size + ");for await(const v of ch)if(v.length===" + size +
+           "-2)n++;await p;const ms=performance.now()-t;if(n!==" + n + ")throw new Error('got '+n);return ms})()";
+  }
   if (s.name == "get") {
     return "(async()=>{const t=performance.now();for(let i=0;i<" + n + ";i++){const v=await wisp.call('Bench.Value'," +
            size + ");if(v.length!==" + size + "-2)throw new Error('short')}return performance.now()-t})()";
@@ -257,11 +277,21 @@ int main(int argc, char** argv) {
 
   std::vector<Step> raw_plan;
   std::vector<Step> wisp_plan;
+  // --channel-only 1: just the channel beside one call per value, for tuning
+  // the flow control.
+  const bool channel_only = Arg(argc, argv, "--channel-only", 0) != 0;
   for (int size : kSizes) {
     Counts c = CountsFor(size, scale);
+    if (channel_only) {
+      wisp_plan.push_back({"stream", c.fast, size});
+      wisp_plan.push_back({"get", c.slow, size});
+      continue;
+    }
     for (const char* name : {"push", "get", "put", "putWait"}) {
       raw_plan.push_back({name, std::strcmp(name, "push") == 0 || std::strcmp(name, "put") == 0 ? c.fast : c.slow, size});
     }
+    wisp_plan.push_back({"stream", c.fast, size});
+    wisp_plan.push_back({"iterate", c.fast, size});
     wisp_plan.push_back({"get", c.slow, size});
     wisp_plan.push_back({"putWait", c.slow, size});
     wisp_plan.push_back({"putBurst", c.fast, size});
@@ -320,7 +350,9 @@ int main(int argc, char** argv) {
           }
         };
         for (int r = 0; r < runs; ++r) {
-          if (r % 2) {
+          if (raw_plan.empty()) {
+            run_wisp();
+          } else if (r % 2) {
             run_wisp();
             run_raw();
           } else {
@@ -329,11 +361,13 @@ int main(int argc, char** argv) {
           }
         }
         auto row = [&](const char* label, const std::string& key) {
+          if (figures[key].empty()) return;  // not measured in this run
           std::printf("%-52s", label);
           for (int size : kSizes) std::printf(" %12.0f", Median(figures[key][size]));
           std::printf("\n");
         };
         auto ratio = [&](const char* label, const std::string& a, const std::string& b) {
+          if (figures[a].empty() || figures[b].empty()) return;
           std::printf("%-52s", label);
           for (int size : kSizes) {
             double x = Median(figures[a][size]);
@@ -344,9 +378,13 @@ int main(int argc, char** argv) {
         };
         std::printf("values per second, median of %d runs %16s %12s\n", runs, "64 B", "64 KiB");
         std::printf("page <- native\n");
+        row("  wisp channel, listener", "wisp stream");
+        row("  wisp channel, for await", "wisp iterate");
         row("  wisp, one call per value (sequential)", "wisp get");
         row("  raw, evaluate_javascript per value", "raw push");
         row("  raw, postMessage + evaluate_javascript round trip", "raw get");
+        ratio("  channel (listener) / sequential calls", "wisp stream", "wisp get");
+        ratio("  channel (listener) / raw evaluate_javascript", "wisp stream", "raw push");
         std::printf("page -> native (a channel carries no values this way)\n");
         row("  wisp, one call per value (sequential)", "wisp putWait");
         row("  wisp, one call per value (all at once)", "wisp putBurst");

@@ -10,9 +10,18 @@
 #include <vector>
 
 #include "base/utf_path.h"
+#include "core/bridge/window_service.h"
 #include "testing/scratch_folder.h"
 
 namespace fs = std::filesystem;
+
+namespace tsgen_process {
+class Clock {
+ public:
+  int64_t Now() { return 0; }
+};
+WISP_SERVICE(Clock, Now)
+}  // namespace tsgen_process
 
 namespace wisp::tsgen {
 namespace {
@@ -210,6 +219,23 @@ TEST(TsGenerate, WritesNothingWithoutContentOrOnError) {
   const std::string before = ReadFile(file);
   EXPECT_FALSE(WriteTypeScript(TextOf(file), Inputs{{NamedService("Files"), NamedService("call")}, {}}).ok());
   EXPECT_EQ(ReadFile(file), before);
+}
+
+TEST(TsGenerate, TheProcessFormReadsTheRegistryAndDeclaredEvents) {
+  ASSERT_TRUE(BindWindowService(Services()).ok());
+  static tsgen_process::Clock clock;
+  Bind(&clock);
+  DeclareEvent<int64_t>("clock:tick", "Once a second.");
+  testing::ScratchFolder dir("wisp-tsgen-");
+  const fs::path file = dir / "wisp.gen.ts";
+  ASSERT_TRUE(WriteTypeScript(TextOf(file)).ok());
+  const std::string text = ReadFile(file);
+  auto again = GenerateTypeScript();
+  ASSERT_TRUE(again.ok());
+  EXPECT_EQ(text, *again + "\n");
+  EXPECT_NE(text.find("  now: bind<[], number>(\"Clock.Now\", () => []),\n"), std::string::npos) << text;
+  EXPECT_NE(text.find("  /** Once a second. */\n  clockTick: event<number>(\"clock:tick\"),\n"), std::string::npos) << text;
+  EXPECT_EQ(text.find("wisp:window"), std::string::npos) << "internal services are left out";
 }
 
 }  // namespace

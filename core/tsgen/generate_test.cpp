@@ -6,6 +6,7 @@
 #include <fstream>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -166,6 +167,61 @@ TEST(TsGenerate, FlattensEmbeddedRecordsByTheFieldRules) {
             std::string::npos)
       << *out;
   EXPECT_EQ(out->find("interface Base"), std::string::npos) << "flattened records are not declared on their own";
+}
+
+// Four records named Item and one named Promise, in namespaces whose last
+// element is the same, and numbers quoted as text through a reference.
+template <int N>
+const TypeDesc& ItemIn() {
+  static const TypeDesc d = [] {
+    TypeDesc t = Rec("Item", {F("n", &Int)});
+    t.pkg = std::string(1, static_cast<char>('a' + N)) + "/shop";
+    return t;
+  }();
+  return d;
+}
+const TypeDesc& PromiseRec() {
+  static const TypeDesc d = [] {
+    TypeDesc t = Rec("Promise", {});
+    t.pkg = "wisp/jobs";
+    return t;
+  }();
+  return d;
+}
+const TypeDesc& OptInt() { return DescribeType<std::optional<int64_t>>(); }
+const TypeDesc& Holder() {
+  static const TypeDesc d = [] {
+    FieldDesc q = F("q", &OptInt);
+    q.quoted = true;
+    FieldDesc qo = F("qo", &OptInt);
+    qo.quoted = qo.omit_zero = true;
+    return Rec("Holder", {F("a", &ItemIn<0>), F("b", &ItemIn<1>), F("c", &ItemIn<2>), F("d", &ItemIn<3>),
+                          F("p", &PromiseRec), q, qo});
+  }();
+  return d;
+}
+
+TEST(TsGenerate, NamesTypesApartAndQuotesNumbers) {
+  auto s = std::make_shared<Service>();
+  s->name = "Store";
+  Method m;
+  m.name = "Get";
+  m.result = &Holder;
+  s->methods.push_back(m);
+  auto out = GenerateTypeScript(Inputs{{s}, {}});
+  ASSERT_TRUE(out.ok()) << out.Err().Text();
+  EXPECT_NE(out->find("export interface Holder {\n"
+                      "  a: Item;\n"
+                      "  b: ShopItem;\n"
+                      "  c: ShopItem2;\n"
+                      "  d: ShopItem3;\n"
+                      "  p: JobsPromise;\n"
+                      "  q: string | null;\n"
+                      "  qo?: string;\n"
+                      "}\n"),
+            std::string::npos)
+      << *out;
+  EXPECT_NE(out->find("export interface JobsPromise {}\n"), std::string::npos) << "an empty record";
 }
 
 std::string ReadFile(const fs::path& p) {

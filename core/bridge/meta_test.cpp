@@ -295,6 +295,7 @@ Status RecordingWriter(const std::string& path) {
 
 TEST(Meta, TheRunModeWritesOnlyThroughAnInstalledWriter) {
   ClientWriter linked = SetClientWriter(nullptr);  // binding above linked the generator in
+  EXPECT_NE(linked, nullptr);
   EXPECT_TRUE(WriteClient("/nowhere/api.ts").ok());
   EXPECT_EQ(g_written, "");
   SetClientWriter(&RecordingWriter);

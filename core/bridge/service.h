@@ -41,11 +41,19 @@
 #include <utility>
 #include <vector>
 
+#include "base/client_writer.h"
 #include "base/context.h"
 #include "base/json.h"
 #include "base/result.h"
 #include "core/bridge/codec.h"
 #include "core/bridge/type_desc.h"
+
+// The page-side declaration writer (core/tsgen). Binding refers to it, which
+// is what links the generator into a program: one that binds nothing has
+// none, and its WISP_GENERATE run writes nothing.
+namespace wisp::tsgen {
+Status WriteTypeScript(const std::string& path);
+}  // namespace wisp::tsgen
 
 namespace wisp {
 
@@ -464,10 +472,12 @@ inline ServiceDef DefOf(std::nullptr_t) {
 // under its type's name. Stops the program on a binding error.
 template <class... T>
 void Bind(T&&... objects) {
+  SetClientWriter(&tsgen::WriteTypeScript);
   (internal::MustBind("", internal::DefOf(objects)), ...);
 }
 template <class T>
 void BindAs(const std::string& name, T&& object) {
+  SetClientWriter(&tsgen::WriteTypeScript);
   internal::MustBind(name, internal::DefOf(object));
 }
 

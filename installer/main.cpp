@@ -40,16 +40,27 @@ namespace wisp::installer {
 
 namespace {
 
+// What the page learns first.
+struct InitState {
+  bool restore = false;
+  bool release = false;
+};
+WISP_DOC(InitState, "What the page learns when it opens.")
+WISP_RECORD(InitState, (restore, "restore", "Started with --restore: the button puts the game's own files back."),
+            (release, "release", "A release link is known, so the footer button can open it."))
+
 // What the page calls by name: Installer.Init, Installer.Apply and
-// Installer.OpenRelease, each forwarded to the one installer service. Init's
-// object travels as JSON text, as the service made it.
+// Installer.OpenRelease, each forwarded to the one installer service.
 class PageInstaller {
  public:
   explicit PageInstaller(std::shared_ptr<Installer> service) : service_(std::move(service)) {}
-  Result<RawJSON> Init() {
-    auto text = json::Write(service_->Init());
-    if (!text.ok()) return text.Err();
-    return RawJSON{text.Value()};
+  Result<InitState> Init() {
+    const json::Value v = service_->Init();
+    const json::Value* restore = json::Member(v, "restore");
+    const json::Value* release = json::Member(v, "release");
+    if (!restore || !restore->is_boolean() || !release || !release->is_boolean())
+      return Error("wisp: the installer's state lacks restore or release");
+    return InitState{restore->get<bool>(), release->get<bool>()};
   }
   std::string Apply(std::string name) { return service_->Apply(std::move(name)); }
   std::string OpenRelease() { return service_->OpenRelease(); }
@@ -57,7 +68,15 @@ class PageInstaller {
  private:
   std::shared_ptr<Installer> service_;
 };
-WISP_SERVICE(PageInstaller, Init, Apply, OpenRelease)
+WISP_DOC(PageInstaller, "The installer: installs the localization into the game beside it, or restores the game's own files.")
+WISP_SERVICE(PageInstaller,
+             (Init, wisp::Doc{"The mode the installer was started in and whether a release link is known."}),
+             (Apply, wisp::Doc{"Installs the patch with the cow named `name` (\"pello\" or \"tuffa\"; ignored when\n"
+                               "restoring), or restores the game's files. Answers \"\" on success, else a problem\n"
+                               "code: chooseName, busy, wrongFolder, gameOpen, wrongBuild or failed."},
+              "name"),
+             (OpenRelease, wisp::Doc{"Opens the release page in the browser. Answers \"\" when it opened, \"pending\" when\n"
+                                     "no link is known yet, or \"linkError\" when it could not be opened."}))
 
 constexpr std::string_view kRestoreFlag = "--restore";
 

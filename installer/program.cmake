@@ -79,4 +79,15 @@ endif()
 
 if(NOT WISP_WINDOWS)
   include(${PROJECT_SOURCE_DIR}/tests/e2e/e2e.cmake)
+
+  # The page-side declarations of the installer's binding, as a development
+  # tool makes them (the program run with WISP_GENERATE), and the page's
+  # script type-checked against them (npm fetches the pinned compiler).
+  find_program(WISP_NPM npm)
+  if(WISP_NPM)
+    add_test(NAME installer_page_types
+      COMMAND ${PROJECT_SOURCE_DIR}/scripts/installer-types-check.sh $<TARGET_FILE:pello_installer>
+              ${CMAKE_CURRENT_BINARY_DIR}/page-types)
+    set_tests_properties(installer_page_types PROPERTIES LABELS "tsgen;network" TIMEOUT 300)
+  endif()
 endif()

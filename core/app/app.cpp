@@ -6,6 +6,7 @@
 #include <filesystem>
 
 #include "base/ascii.h"
+#include "base/client_writer.h"
 #include "base/env.h"
 #include "core/app/app_files.h"
 #include "core/app/app_handler.h"
@@ -91,9 +92,9 @@ platform::Backend& Application::Backend() {
 platform::AppHandler& Application::Handler() { return *handler_; }
 
 Status Application::Run() {
-  if (std::string target = GetEnv("WISP_GENERATE"); !target.empty()) {
-    return Error("wisp: WISP_GENERATE is set but this program has no declaration generator");
-  }
+  // A development tool asks for the page-side declarations: write them and
+  // start nothing else. The writer is there only when something was bound.
+  if (std::string target = GetEnv("WISP_GENERATE"); !target.empty()) return WriteClient(target);
   DevState dev = TakeDevMarker();
   if (!Backend().IsMainThread()) return Error("wisp: App.Run must be called from the main thread");
   {

@@ -11,6 +11,7 @@
 #include <thread>
 #include <vector>
 
+#include "base/client_writer.h"
 #include "base/env.h"
 #include "core/app/app_files.h"
 #include "core/app/args.h"
@@ -85,6 +86,30 @@ TEST(App, RunTwiceFails) {
   });
   ASSERT_TRUE(app->Run().ok());
   EXPECT_EQ(second, "wisp: App.Run called twice");
+}
+
+std::string g_generated_to;
+Status RecordGenerate(const std::string& path) {
+  g_generated_to = path;
+  return Error("wisp: recorded");
+}
+
+TEST(App, GenerateModeWritesDeclarationsAndStartsNothing) {
+  TestApp app;
+  ClientWriter before = SetClientWriter(nullptr);
+  SetEnv("WISP_GENERATE", "out/api.ts");
+  // Nothing bound: no writer was linked in, so there is nothing to write.
+  Status unbound = app->Run();
+  SetClientWriter(&RecordGenerate);
+  Status bound = app->Run();
+  SetEnv("WISP_GENERATE", "");
+  SetClientWriter(before);
+  EXPECT_TRUE(unbound.ok());
+  ASSERT_FALSE(bound.ok());
+  EXPECT_EQ(bound.Err().Text(), "wisp: recorded");
+  EXPECT_EQ(g_generated_to, "out/api.ts");
+  EXPECT_FALSE(app.fake().Initialized()) << "the backend never starts";
+  EXPECT_FALSE(app->IsReady());
 }
 
 TEST(App, RunOffTheMainThreadFails) {

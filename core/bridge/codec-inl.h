@@ -47,17 +47,88 @@ struct FieldRef {
   std::string_view json_name;
   bool omit_empty;
   M R::*member;
+  bool skip = false;  // the tag is "-"
+  bool omit_zero = false;
+  bool quoted = false;
+  bool embed = false;
+  bool tagged = false;
+  std::string_view doc = {};
 };
 
+// The parts of a field's JSON tag: name (quotes removed) and options.
+struct TagParts {
+  std::string_view name;
+  bool skip = false, omit_empty = false, omit_zero = false, quoted = false, embed = false;
+};
+TagParts ParseTag(std::string_view tag);
+
 template <class R, class M>
-FieldRef<R, M> MakeField(std::string_view name, M R::*member, std::string_view tag) {
-  std::string_view json_name = tag.substr(0, tag.find(','));
-  bool omit = tag.find(",omitempty") != std::string_view::npos;
-  return {name, json_name, omit, member};
+FieldRef<R, M> MakeField(std::string_view name, M R::*member, std::string_view tag, std::string_view doc = {}) {
+  TagParts t = ParseTag(tag);
+  FieldRef<R, M> f{name, t.name.empty() ? name : t.name, t.omit_empty, member};
+  f.skip = t.skip;
+  f.omit_zero = t.omit_zero;
+  f.quoted = t.quoted;
+  f.embed = t.embed;
+  f.tagged = !t.name.empty();
+  f.doc = doc;
+  return f;
 }
 
 template <class T>
 concept Record = requires { WispRecordFields(static_cast<const T*>(nullptr)); };
+
+// A type's own name and its namespace path, from the compiler's spelling of
+// it: {"Options", "wisp/installer"}; template arguments are kept qualified,
+// in square brackets, with "." between namespaces ("Page[wisp.Item]").
+struct QualifiedName {
+  std::string name;
+  std::string pkg;
+};
+QualifiedName SplitPrettyName(std::string_view pretty_function);
+template <class T>
+constexpr std::string_view PrettyFunction() {
+  return __PRETTY_FUNCTION__;
+}
+template <class T>
+const QualifiedName& QualifiedNameOf() {
+  static const QualifiedName q = SplitPrettyName(PrettyFunction<T>());
+  return q;
+}
+
+// What WISP_DOC and WISP_RUNTIME_TYPE said about T, if anything.
+template <class T>
+std::string TypeDocOf() {
+  if constexpr (requires { WispTypeDoc(static_cast<const T*>(nullptr)); })
+    return std::string(WispTypeDoc(static_cast<const T*>(nullptr)));
+  else return {};
+}
+template <class T>
+std::string RuntimeNameOf() {
+  if constexpr (requires { WispRuntimeName(static_cast<const T*>(nullptr)); })
+    return std::string(WispRuntimeName(static_cast<const T*>(nullptr)));
+  else return {};
+}
+
+// Enumerations: values listed through ADL by WISP_ENUM.
+template <class E>
+struct EnumEntry {
+  E value;
+  std::string_view text;
+  bool has_text;
+};
+template <class T>
+concept Enumeration = std::is_enum_v<T> && requires { WispEnumValues(static_cast<const T*>(nullptr)); };
+
+// Numbers that the "string" tag option quotes, also behind an optional.
+template <class T>
+constexpr bool kQuotable = std::is_arithmetic_v<T> && !std::is_same_v<T, bool> && !std::is_same_v<T, char>;
+template <class T>
+constexpr bool kQuotable<std::optional<T>> = kQuotable<T>;
+// "12" for 12, null stays null.
+void QuoteNumber(json::Value& v);
+// The number inside a quoted number's text; null stays null.
+Status UnquoteNumber(const json::Value& v, json::Value& out, const std::string& type_name);
 
 template <class T>
 concept SelfJSON = requires(const T& t, T& m, const json::Value& v) {
@@ -79,7 +150,11 @@ std::string KeyText(const K& k) {
   else if constexpr (std::is_integral_v<K>) return std::to_string(k);
   else if constexpr (std::is_floating_point_v<K>) return json::FormatNumber(static_cast<double>(k));
   else if constexpr (SelfText<K>) return k.MarshalText();
-  else return std::string();
+  else if constexpr (Enumeration<K>) {
+    json::Value v;
+    if (!Codec<K>::Encode(k, v).ok()) return std::string();
+    return v.is_string() ? v.get<std::string>() : json::Write(v).ValueOr(std::string());
+  } else return std::string();
 }
 
 // Whether `d` is a whole number inside T's range. Checked before any
@@ -127,6 +202,11 @@ Status KeyFrom(const std::string& text, K& out, const std::string& type_name) {
     return {};
   } else if constexpr (SelfText<K>) {
     return out.UnmarshalText(text);
+  } else if constexpr (Enumeration<K>) {
+    if (Codec<K>::Describe().kind == TypeKind::kString) return Codec<K>::Decode(json::Value(text), out);
+    auto number = ParseIntKey(text);
+    if (!number.ok()) return Errorf("json: cannot unmarshal number {} into value of type {}", text, type_name);
+    return Codec<K>::Decode(json::Value(*number), out);
   } else {
     return Errorf("json: cannot unmarshal object key into value of type {}", type_name);
   }
@@ -531,13 +611,24 @@ template <class T>
 struct Codec<T, std::enable_if_t<internal::Record<T>>> {
   static const TypeDesc& Describe() {
     static const TypeDesc d = [] {
-      TypeDesc t{TypeKind::kRecord, std::string(WispRecordName(static_cast<const T*>(nullptr)))};
+      const internal::QualifiedName& q = internal::QualifiedNameOf<T>();
+      TypeDesc t{TypeKind::kRecord, q.name};
+      t.named = true;
+      t.pkg = q.pkg;
+      t.doc = internal::TypeDocOf<T>();
+      t.runtime_name = internal::RuntimeNameOf<T>();
       std::apply(
           [&](const auto&... f) {
             (([&] {
-               if (f.json_name == "-") return;
+               if (f.skip) return;
                using M = std::remove_cvref_t<decltype(std::declval<T&>().*(f.member))>;
-               t.fields.push_back(FieldDesc{std::string(f.name), std::string(f.json_name), f.omit_empty, internal::DescOf<M>()});
+               FieldDesc field{std::string(f.name), std::string(f.json_name), f.omit_empty, internal::DescOf<M>()};
+               field.omit_zero = f.omit_zero;
+               field.quoted = f.quoted && internal::kQuotable<M>;
+               field.embed = f.embed;
+               field.tagged = f.tagged;
+               field.doc = std::string(f.doc);
+               t.fields.push_back(std::move(field));
              }()),
              ...);
           },
@@ -553,11 +644,22 @@ struct Codec<T, std::enable_if_t<internal::Record<T>>> {
     std::apply(
         [&](const auto&... f) {
           (([&] {
-             if (!status.ok() || f.json_name == "-") return;
+             if (!status.ok() || f.skip) return;
              const json::Value* member = json::Member(v, f.json_name);
              if (!member) return;
              using M = std::remove_cvref_t<decltype(out.*(f.member))>;
-             Status s = Codec<M>::Decode(*member, out.*(f.member));
+             Status s;
+             if constexpr (internal::kQuotable<M>) {
+               if (f.quoted) {
+                 json::Value number;
+                 s = internal::UnquoteNumber(*member, number, Codec<M>::Describe().name);
+                 if (s.ok()) s = Codec<M>::Decode(number, out.*(f.member));
+               } else {
+                 s = Codec<M>::Decode(*member, out.*(f.member));
+               }
+             } else {
+               s = Codec<M>::Decode(*member, out.*(f.member));
+             }
              if (!s.ok()) status = internal::InField(s.Err(), Describe().name, f.json_name);
            }()),
            ...);
@@ -571,7 +673,7 @@ struct Codec<T, std::enable_if_t<internal::Record<T>>> {
     std::apply(
         [&](const auto&... f) {
           (([&] {
-             if (!status.ok() || f.json_name == "-") return;
+             if (!status.ok() || f.skip) return;
              using M = std::remove_cvref_t<decltype(value.*(f.member))>;
              json::Value item;
              Status s = Codec<M>::Encode(value.*(f.member), item);
@@ -580,12 +682,85 @@ struct Codec<T, std::enable_if_t<internal::Record<T>>> {
                return;
              }
              if (f.omit_empty && internal::IsEmptyJSON(item, Codec<M>::Describe().kind)) return;
+             if (f.omit_zero && item == ZeroOf<M>()) return;
+             if constexpr (internal::kQuotable<M>) {
+               if (f.quoted) internal::QuoteNumber(item);
+             }
              out[std::string(f.json_name)] = std::move(item);
            }()),
            ...);
         },
         WispRecordFields(static_cast<const T*>(nullptr)));
     return status;
+  }
+
+ private:
+  // The JSON of a value-initialised M, for "omitzero".
+  template <class M>
+  static const json::Value& ZeroOf() {
+    static const json::Value zero = [] {
+      json::Value z;
+      if (!Codec<M>::Encode(M{}, z).ok()) z = json::Value();
+      return z;
+    }();
+    return zero;
+  }
+};
+
+// ---- Enumerations ----
+
+template <class T>
+struct Codec<T, std::enable_if_t<internal::Enumeration<T>>> {
+  using U = std::underlying_type_t<T>;
+  static const auto& Entries() {
+    static const auto entries = WispEnumValues(static_cast<const T*>(nullptr));
+    return entries;
+  }
+  static bool AsText() { return Entries()[0].has_text; }
+  static const TypeDesc& Describe() {
+    static const TypeDesc d = [] {
+      const internal::QualifiedName& q = internal::QualifiedNameOf<T>();
+      TypeDesc t{AsText() ? TypeKind::kString : std::is_signed_v<U> ? TypeKind::kInt : TypeKind::kUint, q.name};
+      if (!AsText()) t.bits = static_cast<int>(sizeof(U) * 8);
+      t.named = true;
+      t.pkg = q.pkg;
+      t.doc = internal::TypeDocOf<T>();
+      for (const auto& e : Entries()) {
+        if (e.has_text != AsText()) Fatal("wisp: enumeration " + q.name + " mixes texts and numbers");
+        t.enum_values.push_back(e.has_text ? std::string(e.text) : std::to_string(static_cast<U>(e.value)));
+      }
+      return t;
+    }();
+    return d;
+  }
+  static Status Decode(const json::Value& v, T& out) {
+    if (v.is_null()) return {};
+    if (AsText()) {
+      if (!v.is_string()) return internal::Mismatch(v, Describe().name);
+      for (const auto& e : Entries())
+        if (e.text == v.get_ref<const std::string&>()) {
+          out = e.value;
+          return {};
+        }
+    } else {
+      U number{};
+      WISP_TRY(Codec<U>::Decode(v, number));
+      for (const auto& e : Entries())
+        if (static_cast<U>(e.value) == number) {
+          out = e.value;
+          return {};
+        }
+    }
+    return Errorf("json: {} is not a value of type {}", WISP_TRY(json::Write(v)), Describe().name);
+  }
+  static Status Encode(T value, json::Value& out) {
+    for (const auto& e : Entries())
+      if (e.value == value) {
+        if (AsText()) out = std::string(e.text);
+        else out = static_cast<U>(value);
+        return {};
+      }
+    return Errorf("json: {} is not a value of type {}", static_cast<int64_t>(value), Describe().name);
   }
 };
 

@@ -217,4 +217,126 @@ Result<double> ParseFloatKey(std::string_view s) {
   return v->get<double>();
 }
 
+TagParts ParseTag(std::string_view tag) {
+  TagParts t;
+  if (tag == "-") {
+    t.skip = true;
+    return t;
+  }
+  size_t comma = tag.find(',');
+  t.name = tag.substr(0, comma);
+  if (t.name.size() >= 2 && t.name.front() == '\'' && t.name.back() == '\'') t.name = t.name.substr(1, t.name.size() - 2);
+  while (comma != std::string_view::npos) {
+    size_t next = tag.find(',', comma + 1);
+    std::string_view option = tag.substr(comma + 1, next == std::string_view::npos ? std::string_view::npos : next - comma - 1);
+    if (option == "omitempty") t.omit_empty = true;
+    else if (option == "omitzero") t.omit_zero = true;
+    else if (option == "string") t.quoted = true;
+    else if (option == "embed") t.embed = true;
+    comma = next;
+  }
+  return t;
+}
+
+namespace {
+
+bool IsAnonymous(std::string_view segment) {
+  return segment == "(anonymous namespace)" || segment == "{anonymous}";
+}
+
+// Splits at "::" outside template brackets.
+std::vector<std::string_view> Segments(std::string_view name) {
+  std::vector<std::string_view> out;
+  int depth = 0;
+  size_t start = 0;
+  for (size_t i = 0; i < name.size(); ++i) {
+    char c = name[i];
+    if (c == '<' || c == '(' || c == '[') ++depth;
+    else if (c == '>' || c == ')' || c == ']') --depth;
+    else if (depth == 0 && c == ':' && i + 1 < name.size() && name[i + 1] == ':') {
+      out.push_back(name.substr(start, i - start));
+      start = i + 2;
+      ++i;
+    }
+  }
+  out.push_back(name.substr(start));
+  return out;
+}
+
+// "Page<wisp::(anonymous namespace)::Item>" as "Page[wisp.Item]".
+std::string BracketArguments(std::string_view own) {
+  std::string out;
+  for (size_t i = 0; i < own.size();) {
+    if (own.compare(i, 23, "(anonymous namespace)::") == 0) {
+      i += 23;
+    } else if (own.compare(i, 13, "{anonymous}::") == 0) {
+      i += 13;
+    } else if (own.compare(i, 2, "::") == 0) {
+      out += '.';
+      i += 2;
+    } else {
+      char c = own[i++];
+      out += c == '<' ? '[' : c == '>' ? ']' : c;
+    }
+  }
+  // "Pair<A, B<C> >" from older spellings: no space before a closing bracket.
+  std::string tidy;
+  for (size_t i = 0; i < out.size(); ++i)
+    if (!(out[i] == ' ' && i + 1 < out.size() && out[i + 1] == ']')) tidy += out[i];
+  return tidy;
+}
+
+}  // namespace
+
+QualifiedName SplitPrettyName(std::string_view pretty) {
+  // g++: "... PrettyFunction() [with T = wisp::Options; std::string_view = ...]"
+  // clang: "... PrettyFunction() [T = wisp::Options]"
+  size_t at = pretty.find("T = ");
+  if (at == std::string_view::npos) return {std::string(pretty), ""};
+  at += 4;
+  size_t end = at;
+  for (int depth = 0; end < pretty.size(); ++end) {
+    char c = pretty[end];
+    if (c == '<' || c == '(' || c == '[') ++depth;
+    else if (c == '>' || c == ')') --depth;
+    else if (c == ']' && depth-- == 0) break;
+    else if (c == ';' && depth == 0) break;
+  }
+  std::vector<std::string_view> segments = Segments(pretty.substr(at, end - at));
+  QualifiedName q;
+  q.name = BracketArguments(segments.back());
+  segments.pop_back();
+  for (std::string_view seg : segments) {
+    if (IsAnonymous(seg)) continue;
+    if (!q.pkg.empty()) q.pkg += '/';
+    q.pkg += seg;
+  }
+  return q;
+}
+
+void QuoteNumber(json::Value& v) {
+  if (v.is_number()) v = json::Write(v).ValueOr("0");
+}
+
+Status UnquoteNumber(const json::Value& v, json::Value& out, const std::string& type_name) {
+  if (v.is_null()) {
+    out = nullptr;
+    return {};
+  }
+  auto invalid = [&] {
+    std::string got = json::Write(v).ValueOr("value");
+    return Error("json: invalid use of ,string struct tag, trying to unmarshal " + got + " into " + type_name,
+                 ErrKind::kInvalid);
+  };
+  if (!v.is_string()) return invalid();
+  // Exactly a number literal: no white space around it.
+  const std::string& text = v.get_ref<const std::string&>();
+  auto digit = [](char c) { return c >= '0' && c <= '9'; };
+  if (text.empty() || !(text[0] == '-' || digit(text[0])) || !digit(text.back())) return invalid();
+  auto parsed = json::Parse(text);
+  if (!parsed.ok() || !parsed->is_number()) return invalid();
+  out = std::move(parsed).TakeValue();
+  return {};
+}
+
 }  // namespace wisp::internal

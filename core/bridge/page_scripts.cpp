@@ -2,6 +2,7 @@
 
 #include "base/json.h"
 #include "core/bridge/codec.h"
+#include "core/bridge/runtime_types.h"
 
 // Embedded at build time from runtime.js and unhandled_keys.js.
 std::string_view WispRuntimeJS();
@@ -12,8 +13,6 @@ namespace wisp {
 WISP_RECORD(FitLimits, (minWidth, "minWidth"), (minHeight, "minHeight"), (maxWidth, "maxWidth"), (maxHeight, "maxHeight"))
 WISP_RECORD(BridgeConfig, (Platform, "platform"), (WindowID, "windowId"), (Version, "version"), (Secret, "secret"),
             (Locale, "locale"), (Dir, "dir"), (Fit, "fit,omitempty"))
-WISP_RECORD(Preferences, (accent, "accent"), (reduceMotion, "reduceMotion"), (reduceTransparency, "reduceTransparency"),
-            (highContrast, "highContrast"), (textScale, "textScale"))
 WISP_RECORD(TitleBarMetrics, (height, "height"), (left, "left"), (right, "right"), (bottom, "bottom"))
 
 namespace {

@@ -115,6 +115,7 @@ Status ServiceRegistry::Bind(const std::string& given, ServiceDef def, bool inte
   service->name = name;
   service->type_name = def.type_name;
   service->internal = internal;
+  service->doc = def.doc;
   for (auto& entry : def.entries) {
     Method m = WISP_TRY(entry.build(name));
     m.source_file = def.source_file;

@@ -4,9 +4,15 @@
 // A type lists its callable methods once, beside its definition:
 //
 //   class Installer { public: Result<Info> Init(); Result<int64_t> Apply(const ContextPtr&, std::string name); };
-//   WISP_SERVICE(Installer, Init, Apply)
+//   WISP_DOC(Installer, "Installs the patch.")     // optional, for page-side declarations
+//   WISP_SERVICE(Installer, Init, (Apply, wisp::Doc{"Installs under the given name."}, "name"))
 //   ...
 //   wisp::Bind(&installer);            // "Installer.Init", "Installer.Apply"
+//
+// A method may be written in parentheses with its documentation (a wisp::Doc)
+// and its page-visible parameter names, in order and without the context
+// ("_" or a missing name: unnamed). Pages never see either; page-side
+// declarations do.
 //
 // Parameters and results are checked when binding (a type with no JSON form,
 // a Channel inside a value, more than a value and an error as results), and a
@@ -35,16 +41,29 @@
 #include <utility>
 #include <vector>
 
+#include "base/client_writer.h"
 #include "base/context.h"
 #include "base/json.h"
 #include "base/result.h"
 #include "core/bridge/codec.h"
 #include "core/bridge/type_desc.h"
 
+// The page-side declaration writer (core/tsgen). Binding refers to it, which
+// is what links the generator into a program: one that binds nothing has
+// none, and its WISP_GENERATE run writes nothing.
+namespace wisp::tsgen {
+Status WriteTypeScript(const std::string& path);
+}  // namespace wisp::tsgen
+
 namespace wisp {
 
 class Bridge;
 class ChannelEnd;
+
+// A method's documentation in WISP_SERVICE: (Method, wisp::Doc{"..."}, "param").
+struct Doc {
+  std::string_view text;
+};
 
 // What a call of a method knows besides its arguments.
 struct CallScope {
@@ -72,6 +91,11 @@ struct Method {
   bool hasErr = false;
   std::string source_file;  // where the service was described, for declarations
   int source_line = 0;
+  // For page-side declarations: the page-visible parameters' names, parallel
+  // to `params` as far as they were given ("" or "_": unnamed), and the
+  // method's documentation.
+  std::vector<std::string> param_names;
+  std::string doc;
 
   // Decodes the arguments (a JSON array, or null for none), runs the method on
   // this thread and gives the JSON text of its value ("null" when it has none)
@@ -93,6 +117,7 @@ struct Service {
   std::string type_name;
   std::vector<Method> methods;  // sorted by name
   bool internal = false;
+  std::string doc;  // the bound type's documentation (WISP_DOC)
 };
 
 // A bound object's description before binding: its type's name (empty for an
@@ -102,6 +127,7 @@ struct ServiceDef {
   std::string type_name;
   std::string source_file;
   int source_line = 0;
+  std::string doc;
   struct Entry {
     std::string name;
     std::function<Result<Method>(const std::string& service)> build;
@@ -358,6 +384,10 @@ template <class R, class... P>
 struct FnTraits<R (*)(P...)> { using B = Binder<R, P...>; };
 
 bool IsExported(std::string_view name);
+inline void AddAbout(const Doc& d, std::string& doc, std::vector<std::string>&) { doc = std::string(d.text); }
+inline void AddAbout(std::string_view param, std::string&, std::vector<std::string>& params) {
+  params.emplace_back(param);
+}
 // Binds into the process-wide registry or stops the program with the reason.
 void MustBind(const std::string& name, ServiceDef def);
 
@@ -378,16 +408,29 @@ class ServiceBuilder {
     def_.source_line = line;
     return *this;
   }
-  template <class M>
-  ServiceBuilder& Method(std::string_view name, M member) {
+  ServiceBuilder& TypeDoc(std::string doc) {
+    def_.doc = std::move(doc);
+    return *this;
+  }
+  // `about` holds at most one Doc and then the parameter names.
+  template <class M, class... About>
+  ServiceBuilder& Method(std::string_view name, M member, const About&... about) {
     using B = typename internal::FnTraits<M>::B;
     if (!internal::IsExported(name)) return *this;
     T* object = object_;
-    def_.entries.push_back({std::string(name), [object, member, name = std::string(name)](const std::string& service) {
+    std::string doc;
+    std::vector<std::string> params;
+    (internal::AddAbout(about, doc, params), ...);
+    def_.entries.push_back({std::string(name), [object, member, name = std::string(name), doc, params](const std::string& service) {
                               auto fn = [object, member](auto&&... args) {
                                 return (object->*member)(std::forward<decltype(args)>(args)...);
                               };
-                              return B::Build(service, name, std::move(fn));
+                              Result<wisp::Method> m = B::Build(service, name, std::move(fn));
+                              if (m.ok()) {
+                                m->doc = doc;
+                                m->param_names = params;
+                              }
+                              return m;
                             }});
     return *this;
   }
@@ -446,20 +489,28 @@ inline ServiceDef DefOf(std::nullptr_t) {
 // under its type's name. Stops the program on a binding error.
 template <class... T>
 void Bind(T&&... objects) {
+  SetClientWriter(&tsgen::WriteTypeScript);
   (internal::MustBind("", internal::DefOf(objects)), ...);
 }
 template <class T>
 void BindAs(const std::string& name, T&& object) {
+  SetClientWriter(&tsgen::WriteTypeScript);
   internal::MustBind(name, internal::DefOf(object));
 }
 
 }  // namespace wisp
 
-#define WISP_SERVICE_METHOD_(Type, m) builder.Method(#m, &Type::m)
+#define WISP_SERVICE_METHOD_0_(Type, m) builder.Method(#m, &Type::m)
+#define WISP_SERVICE_METHOD_1_(Type, m) WISP_CALL_(WISP_SERVICE_ABOUT_, Type, WISP_STRIP_ m)
+#define WISP_SERVICE_ABOUT_(Type, m, ...) builder.Method(#m, &Type::m, __VA_ARGS__)
+#define WISP_SERVICE_METHOD_(Type, m) WISP_CAT_(WISP_SERVICE_METHOD_, WISP_CAT_(WISP_IS_PAREN_(m), _))(Type, m)
 
 // Lists the methods of `Type` that pages may call; use in Type's namespace.
-#define WISP_SERVICE(Type, ...)                                                      \
-  [[maybe_unused]] inline void WispDescribeService(::wisp::ServiceBuilder<Type>& builder) { \
-    builder.TypeName(::wisp::internal::LastSegment(#Type)).Source(__FILE__, __LINE__); \
-    __VA_OPT__((void)(WISP_FOR_EACH_(WISP_SERVICE_METHOD_, Type, __VA_ARGS__));)   \
+// Each is a method name, or (name, wisp::Doc{"..."}, "param", ...) with the
+// documentation and parameter names that page-side declarations show.
+#define WISP_SERVICE(Type, ...)                                                                  \
+  [[maybe_unused]] inline void WispDescribeService(::wisp::ServiceBuilder<Type>& builder) {       \
+    builder.TypeName(::wisp::internal::LastSegment(#Type)).Source(__FILE__, __LINE__);            \
+    builder.TypeDoc(::wisp::internal::TypeDocOf<Type>());                                         \
+    __VA_OPT__((void)(WISP_FOR_EACH_(WISP_SERVICE_METHOD_, Type, __VA_ARGS__));)                  \
   }

@@ -46,6 +46,9 @@ Status Check(const TypeDesc& t, std::set<const TypeDesc*>& visited) {
       return Check(t.elem(), visited);
     case TypeKind::kRecord:
       for (const auto& f : t.fields) {
+        // The codec writes such a field as a member of its own; declarations
+        // would flatten it. Refused until both agree.
+        if (f.embed) return Errorf("field {}: the \"embed\" tag option is not supported", f.name);
         Status s = Check(f.type(), visited);
         if (!s.ok()) return Errorf("field {}: {}", f.name, s.Err());
       }

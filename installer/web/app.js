@@ -3,7 +3,13 @@
 // name choice, and a bilingual result or problem line. It speaks to the native
 // side only through window.wisp: Installer.Init, Installer.Apply,
 // Installer.OpenRelease and the window commands.
+//
+// The JSDoc types are for the build's type check (tsc --checkJs) against the
+// declarations generated from the installer's binding; the page runs as is.
+// @ts-check
 "use strict";
+
+/** @typedef {import("../types/page").Calls} Calls */
 
 (() => {
   // Every text is shown twice: Simplified Chinese first, Traditional second.
@@ -17,6 +23,7 @@
   };
 
   // Keyed by the problem codes Installer.Apply answers, plus restoreFailed.
+  /** @type {{[code: string]: string[]}} */
   const kProblems = {
     chooseName: ["请选择奶牛的名字。", "請選擇乳牛的名字。"],
     wrongFolder: ["请把安装器放到 PelloRezozaze.exe 旁边。", "請把安裝程式放到 PelloRezozaze.exe 旁邊。"],
@@ -41,9 +48,16 @@
   const kRestoreMinMs = 1800;
   const kResultDelayMs = 200;
 
-  const $ = (id) => document.getElementById(id);
-  const apply = $("apply");
-  const close = $("close");
+  // Every id the script asks for is in index.html; a missing one is a broken
+  // page, said at once rather than as a TypeError somewhere later.
+  /** @param {string} id */
+  const $ = (id) => {
+    const element = document.getElementById(id);
+    if (!element) throw new Error("app.js: index.html has no element #" + id);
+    return element;
+  };
+  const apply = /** @type {HTMLButtonElement} */ ($("apply"));
+  const close = /** @type {HTMLButtonElement} */ ($("close"));
   const progress = $("progress");
   const status = $("progress-status");
   const bar = $("progress-bar");
@@ -57,19 +71,31 @@
   let installing = false;
   let noteTimer = 0;
 
+  /** @param {number} ms */
   const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
 
   // A page opened outside the installer has no bridge: every call rejects.
+  /**
+   * @template {keyof Calls} M
+   * @param {M} method
+   * @param {Parameters<Calls[M]>} args
+   * @returns {ReturnType<Calls[M]>}
+   */
   function call(method, ...args) {
-    if (!window.wisp) return Promise.reject(new Error("no bridge"));
-    return window.wisp.call(method, ...args);
+    if (!window.wisp) return /** @type {ReturnType<Calls[M]>} */ (Promise.reject(new Error("no bridge")));
+    return /** @type {ReturnType<Calls[M]>} */ (window.wisp.call(method, ...args));
   }
 
+  /**
+   * @param {string} prefix
+   * @param {string[]} pair
+   */
   function setPair(prefix, pair) {
     $(prefix + "-cn").textContent = pair[0];
     $(prefix + "-tw").textContent = pair[1];
   }
 
+  /** @param {number} ratio */
   function setProgress(ratio) {
     fill.style.transform = "scaleX(" + ratio + ")";
     bar.setAttribute("aria-valuenow", String(Math.round(ratio * 100)));
@@ -77,6 +103,11 @@
 
   // Moves the bar from `from` towards `to` over `ms`, one step every 50 ms,
   // never past `to`. Returns the function that stops it.
+  /**
+   * @param {number} from
+   * @param {number} to
+   * @param {number} ms
+   */
   function pace(from, to, ms) {
     const started = performance.now();
     const id = setInterval(() => {
@@ -90,25 +121,33 @@
   // shows script focus only after keyboard use, and after a click on the
   // stamp the player would not see where the focus went. The mark goes with
   // the focus, so a later click on the same element shows no ring.
+  /** @param {HTMLElement} element */
   function moveFocus(element) {
     element.classList.add("focus-moved");
     element.addEventListener("blur", () => element.classList.remove("focus-moved"), { once: true });
     element.focus();
   }
 
+  // Only the table's own codes: a code like "constructor" must not find
+  // something on Object.prototype.
+  /** @param {string} code */
   function showProblem(code) {
-    const pair = kProblems[code] || kProblems.failed;
+    const pair = Object.prototype.hasOwnProperty.call(kProblems, code) ? kProblems[code] : kProblems.failed;
     setPair("error", pair);
     error.hidden = false;
   }
 
   // Resolves with the data-cow-name of the name button the user clicks.
+  /** @returns {Promise<string>} */
   function chooseName() {
+    /** @type {HTMLButtonElement[]} */
     const buttons = Array.from(nameChoice.querySelectorAll("button[data-cow-name]"));
     return new Promise((resolve) => {
+      /** @param {Event} event */
       const onClick = (event) => {
         for (const button of buttons) button.removeEventListener("click", onClick);
-        resolve(event.currentTarget.dataset.cowName);
+        const chosen = /** @type {HTMLButtonElement} */ (event.currentTarget);
+        resolve(chosen.dataset.cowName || "");
       };
       for (const button of buttons) button.addEventListener("click", onClick);
       nameChoice.hidden = false;

@@ -333,6 +333,10 @@ std::optional<LRESULT> WinBackend::OnAppMessage(HWND hwnd, UINT message, WPARAM 
       SettingChange change = ClassifySettingChange(static_cast<uint32_t>(wparam), area);
       if (change.report == SettingChange::Report::kTheme) {
         menus_.ApplyTheme(theme_.IsDark());
+        // Menu bars the backend paints change colour with the theme.
+        for (auto& [hwnd, target] : Windows()) {
+          if (auto* w = dynamic_cast<NativeWindow*>(target)) w->RedrawMenuBar();
+        }
         if (h) h->ThemeChanged();
       }
       if (h && change.report == SettingChange::Report::kLocale) h->LocaleChanged();
@@ -344,6 +348,14 @@ std::optional<LRESULT> WinBackend::OnAppMessage(HWND hwnd, UINT message, WPARAM 
       return std::nullopt;
     case WM_DRAWITEM:
       if (wparam == 0 && menus_.Draw(reinterpret_cast<const DRAWITEMSTRUCT*>(lparam))) return TRUE;
+      return std::nullopt;
+    case WM_MENUCHAR:
+      return menus_.MenuChar(wparam, lparam);
+    case WM_ENTERMENULOOP:
+      menus_.HookOn();
+      return std::nullopt;
+    case WM_EXITMENULOOP:
+      menus_.HookOff();
       return std::nullopt;
     case WM_DISPLAYCHANGE:
       if (h) h->DisplaysChanged();

@@ -107,4 +107,70 @@ double RoundedCoverage(const MenuRect& rect, double radius, int x, int y) {
   return std::clamp(radius + 0.5 - d, 0.0, 1.0);
 }
 
+MenuBarItemLook MenuBarItemLookFor(const MenuBarColors& colors, bool windows11, bool disabled, bool selected,
+                                   bool hot) {
+  if (disabled) return {colors.background, colors.disabled, false};
+  uint32_t fill = selected ? colors.pushed : hot ? colors.hot : colors.background;
+  return {fill, colors.text, windows11 && fill != colors.background};
+}
+
+namespace {
+
+MenuRect Mirror(const MenuRect& r, int width) {
+  if (r == MenuRect{}) return r;
+  return {width - r.right, r.top, width - r.left, r.bottom};
+}
+
+}  // namespace
+
+PopupItemLayout LayoutPopupItem(int width, int height, bool column, bool icons, bool rtl, uint32_t dpi) {
+  PopupItemLayout out;
+  const int edge = MenuDip(15, dpi), col = MenuDip(28, dpi), box = MenuDip(16, dpi);
+  int x = edge;
+  if (column) {
+    int left = x + (col - box) / 2, top = (height - box) / 2;
+    out.check = {left, top, left + box, top + box};
+    x += col;
+  }
+  if (icons) {
+    int left = x + (col - box) / 2, top = (height - box) / 2;
+    out.icon = {left, top, left + box, top + box};
+    x += col;
+  }
+  const int right = width - edge;
+  out.arrow = {right - MenuDip(12, dpi), 0, right, height};
+  out.text = {x, 0, right, height};
+  if (rtl) {
+    out.check = Mirror(out.check, width);
+    out.icon = Mirror(out.icon, width);
+    out.arrow = Mirror(out.arrow, width);
+    out.text = Mirror(out.text, width);
+  }
+  return out;
+}
+
+bool UsesGlassMenus(const GlassConditions& c) {
+  if (c.build < 22621 || c.highContrast || c.energySaver || c.remoteSession) return false;
+  if (c.enableTransparency && *c.enableTransparency == 0) return false;
+  // Without a hardware adapter the backdrop is slow to blur, unless the
+  // machine was told to render effects anyway.
+  bool software = c.adapterVendor == kBasicRenderVendor || c.softwareAdapter;
+  return !software || c.forceEffectMode == 2u;
+}
+
+uint32_t GlassPixel(uint32_t overBlack, uint32_t overWhite) {
+  int diff = 0;
+  for (int shift = 0; shift <= 16; shift += 8) {
+    diff += static_cast<int>((overWhite >> shift) & 0xFF) - static_cast<int>((overBlack >> shift) & 0xFF);
+  }
+  int alpha = std::clamp(255 - static_cast<int>(std::lround(diff / 3.0)), 0, 255);
+  uint32_t out = static_cast<uint32_t>(alpha) << 24;
+  for (int shift = 0; shift <= 16; shift += 8) {
+    uint32_t v = std::min<uint32_t>((overBlack >> shift) & 0xFF, static_cast<uint32_t>(alpha));
+    out |= v << shift;
+  }
+  return out;
+}
+
 }  // namespace wisp::windows
+

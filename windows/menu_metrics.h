@@ -124,4 +124,51 @@ MenuRect BarHighlightRect(int width, int height, uint32_t dpi);
 // shrunk by r, 0, 1).
 double RoundedCoverage(const MenuRect& rect, double radius, int x, int y);
 
+// One menu-bar item as the backend paints it: the fill behind it, its text
+// colour and whether the fill is a rounded highlight (Windows 11, only where
+// it differs from the bar).
+struct MenuBarItemLook {
+  uint32_t background = 0, text = 0;
+  bool rounded = false;
+  bool operator==(const MenuBarItemLook&) const = default;
+};
+// A grayed or disabled item shows the bar background and the disabled colour;
+// otherwise pushed when selected, hot when hot-tracked, else the background.
+MenuBarItemLook MenuBarItemLookFor(const MenuBarColors& colors, bool windows11, bool disabled, bool selected,
+                                   bool hot);
+
+// Where the parts of an owner-drawn popup item go (item rectangle from 0,0).
+// Columns run from the leading edge: the left one, or the right one in a
+// right-to-left menu, where the whole layout is mirrored.
+struct PopupItemLayout {
+  MenuRect check;  // the 16-DIP box of the check glyph, centred in its column
+  MenuRect icon;   // the 16-DIP icon square, vertically centred in its column
+  MenuRect arrow;  // the 12-DIP box of the submenu arrow, 15 DIP from the trailing edge
+  MenuRect text;   // label and shortcut: between the columns and the trailing margin
+  bool operator==(const PopupItemLayout&) const = default;
+};
+PopupItemLayout LayoutPopupItem(int width, int height, bool column, bool icons, bool rtl, uint32_t dpi);
+
+// Whether popup menus get the acrylic backdrop. Each input as the system
+// reports it; the decision is taken each time the menu hook is installed.
+struct GlassConditions {
+  uint32_t build = 0;
+  bool highContrast = false;
+  std::optional<uint32_t> enableTransparency;  // the user's setting, none when absent
+  bool energySaver = false;
+  bool remoteSession = false;
+  uint32_t adapterVendor = 0;    // of the primary graphics adapter, 0 when unknown
+  bool softwareAdapter = false;  // the primary adapter renders in software
+  std::optional<uint32_t> forceEffectMode;  // DWM's machine-wide override
+};
+inline constexpr uint32_t kBasicRenderVendor = 0x1414;  // Microsoft Basic Render Driver
+bool UsesGlassMenus(const GlassConditions& c);
+
+// One pixel of a glass item, rendered once over black and once over white:
+// its alpha is 255 minus the white-over-black difference (averaged over the
+// channels) and its colour the over-black value, clamped to the alpha so that
+// the result is a valid premultiplied pixel. Pixels are 0xAARRGGBB.
+uint32_t GlassPixel(uint32_t overBlack, uint32_t overWhite);
+
 }  // namespace wisp::windows
+

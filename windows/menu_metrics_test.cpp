@@ -146,5 +146,95 @@ TEST(MenuMetrics, RoundedCoverage) {
   EXPECT_LT(edge, 1.0);
 }
 
+TEST(MenuMetrics, MenuBarItemLooks) {
+  const MenuBarColors win10 = *MenuBarColorsFor(kWin10, true, false);
+  const MenuBarColors win11 = *MenuBarColorsFor(kWin11, false, false);
+  struct Case {
+    const char* what;
+    const MenuBarColors& colors;
+    bool windows11, disabled, selected, hot;
+    MenuBarItemLook want;
+  } cases[] = {
+      {"win10 plain", win10, false, false, false, false, {0x202020, 0xFFFFFF, false}},
+      {"win10 hot", win10, false, false, false, true, {0x363636, 0xFFFFFF, false}},
+      {"win10 pushed wins over hot", win10, false, false, true, true, {0x4D4D4D, 0xFFFFFF, false}},
+      {"win10 disabled", win10, false, true, true, true, {0x202020, 0x6D6D6D, false}},
+      {"win11 plain: no highlight", win11, true, false, false, false, {0xFFFFFF, 0x1A1A1A, false}},
+      {"win11 hot: rounded", win11, true, false, false, true, {0xF0F0F0, 0x1A1A1A, true}},
+      {"win11 pushed: rounded", win11, true, false, true, false, {0xEAEAEA, 0x1A1A1A, true}},
+      {"win11 disabled and hot", win11, true, true, false, true, {0xFFFFFF, 0x9F9F9F, false}},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(MenuBarItemLookFor(c.colors, c.windows11, c.disabled, c.selected, c.hot), c.want) << c.what;
+}
+
+TEST(MenuMetrics, PopupItemLayoutAndItsMirror) {
+  struct Case {
+    const char* what;
+    int width, height;
+    bool column, icons, rtl;
+    uint32_t dpi;
+    PopupItemLayout want;
+  } cases[] = {
+      {"both columns", 200, 32, true, true, false, 96,
+       {{21, 8, 37, 24}, {49, 8, 65, 24}, {173, 0, 185, 32}, {71, 0, 185, 32}}},
+      {"both columns, right to left", 200, 32, true, true, true, 96,
+       {{163, 8, 179, 24}, {135, 8, 151, 24}, {15, 0, 27, 32}, {15, 0, 129, 32}}},
+      {"check column at 144 DPI", 300, 48, true, false, false, 144,
+       {{32, 12, 56, 36}, {}, {259, 0, 277, 48}, {65, 0, 277, 48}}},
+      {"check column at 144 DPI, right to left", 300, 48, true, false, true, 144,
+       {{244, 12, 268, 36}, {}, {23, 0, 41, 48}, {23, 0, 235, 48}}},
+      {"no columns", 120, 34, false, false, false, 96, {{}, {}, {93, 0, 105, 34}, {15, 0, 105, 34}}},
+  };
+  for (const auto& c : cases) {
+    PopupItemLayout got = LayoutPopupItem(c.width, c.height, c.column, c.icons, c.rtl, c.dpi);
+    EXPECT_EQ(got.check, c.want.check) << c.what;
+    EXPECT_EQ(got.icon, c.want.icon) << c.what;
+    EXPECT_EQ(got.arrow, c.want.arrow) << c.what;
+    EXPECT_EQ(got.text, c.want.text) << c.what;
+  }
+}
+
+TEST(MenuMetrics, GlassNeedsEveryCondition) {
+  GlassConditions on;
+  on.build = 22621;
+  on.adapterVendor = 0x10DE;
+  struct Case {
+    const char* what;
+    GlassConditions c;
+    bool want;
+  } cases[] = {
+      {"all met", on, true},
+      {"transparency setting on", [&] { auto c = on; c.enableTransparency = 1; return c; }(), true},
+      {"build 22000", [&] { auto c = on; c.build = 22000; return c; }(), false},
+      {"build 22620", [&] { auto c = on; c.build = 22620; return c; }(), false},
+      {"high contrast", [&] { auto c = on; c.highContrast = true; return c; }(), false},
+      {"transparency off", [&] { auto c = on; c.enableTransparency = 0; return c; }(), false},
+      {"energy saver", [&] { auto c = on; c.energySaver = true; return c; }(), false},
+      {"remote session", [&] { auto c = on; c.remoteSession = true; return c; }(), false},
+      {"basic render driver", [&] { auto c = on; c.adapterVendor = kBasicRenderVendor; return c; }(), false},
+      {"software adapter", [&] { auto c = on; c.softwareAdapter = true; return c; }(), false},
+      {"basic render driver, effects forced",
+       [&] { auto c = on; c.adapterVendor = kBasicRenderVendor; c.forceEffectMode = 2; return c; }(), true},
+      {"software adapter, other force mode",
+       [&] { auto c = on; c.softwareAdapter = true; c.forceEffectMode = 1; return c; }(), false},
+      {"forced but remote", [&] { auto c = on; c.forceEffectMode = 2; c.remoteSession = true; return c; }(), false},
+  };
+  for (const auto& c : cases) EXPECT_EQ(UsesGlassMenus(c.c), c.want) << c.what;
+}
+
+TEST(MenuMetrics, GlassPixelsFromTwoRenderings) {
+  struct Case {
+    const char* what;
+    uint32_t black, white, want;
+  } cases[] = {
+      {"opaque", 0xFF383838, 0xFF383838, 0xFF383838},
+      {"clear", 0xFF000000, 0xFFFFFFFF, 0x00000000},
+      {"dark veil", 0xFF252525, 0xFF4C4C4C, 0xD8252525},  // 37 over black, 76 over white: alpha 216
+      {"colour clamped to alpha", 0xFFFF0000, 0xFFFFFFFF, 0x55550000},
+  };
+  for (const auto& c : cases) EXPECT_EQ(GlassPixel(c.black, c.white), c.want) << c.what;
+}
+
 }  // namespace
 }  // namespace wisp::windows

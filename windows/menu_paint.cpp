@@ -5,10 +5,12 @@
 
 #include <algorithm>
 #include <cstring>
+#include <optional>
 #include <string>
 
 #include "base/system_dlls.h"
 #include "base/utf.h"
+#include "windows/menu_canvas.h"
 #include "windows/menu_metrics.h"
 #include "windows/menus.h"
 
@@ -19,26 +21,7 @@ namespace {
 constexpr wchar_t kRadioGlyph[] = L"\xE915";
 constexpr wchar_t kCheckGlyph[] = L"\xE73E";
 constexpr wchar_t kArrowGlyph[] = L"\xE974";
-
-bool HighContrast() {
-  HIGHCONTRASTW hc{};
-  hc.cbSize = sizeof hc;
-  return User32().SystemParametersInfoW(SPI_GETHIGHCONTRAST, sizeof hc, &hc, 0) && (hc.dwFlags & HCF_HIGHCONTRASTON);
-}
-
-MenuPalette CurrentPalette(bool dark) {
-  const auto& user32 = User32();
-  MenuSysColors sys{user32.GetSysColor(COLOR_MENU), user32.GetSysColor(COLOR_HIGHLIGHT),
-                    user32.GetSysColor(COLOR_MENUTEXT), user32.GetSysColor(COLOR_HIGHLIGHTTEXT),
-                    user32.GetSysColor(COLOR_GRAYTEXT)};
-  return MenuPaletteFor(dark, HighContrast(), sys);
-}
-
-bool KeyboardCuesHidden() {
-  BOOL cues = TRUE;
-  User32().SystemParametersInfoW(SPI_GETKEYBOARDCUES, 0, &cues, 0);
-  return !cues;
-}
+constexpr wchar_t kArrowGlyphRtl[] = L"\xE973";
 
 int TextWidth(HDC dc, HFONT font, const std::wstring& text, UINT flags) {
   if (text.empty()) return 0;
@@ -47,11 +30,6 @@ int TextWidth(HDC dc, HFONT font, const std::wstring& text, UINT flags) {
   User32().DrawTextW(dc, text.c_str(), static_cast<int>(text.size()), &r, DT_CALCRECT | DT_SINGLELINE | flags);
   Gdi32().SelectObject(dc, previous);
   return r.right - r.left;
-}
-
-// COLORREF (0x00BBGGRR) → a 32-bit DIB pixel (0xAARRGGBB), opaque.
-uint32_t Pixel(uint32_t colorref) {
-  return 0xFF000000u | ((colorref & 0xFF) << 16) | (colorref & 0xFF00) | ((colorref >> 16) & 0xFF);
 }
 
 }  // namespace
@@ -74,6 +52,7 @@ const WinMenus::Fonts& WinMenus::FontsAt(UINT dpi) {
   const bool segoe = std::wcscmp(base.lfFaceName, L"Segoe UI") == 0;
   MenuFontHeights heights = MenuFontHeightsFor(base.lfHeight);
   Fonts fonts;
+  fonts.bar = Gdi32().CreateFontIndirectW(&base);
   LOGFONTW text = base;
   text.lfHeight = heights.text;
   if (segoe) std::wcscpy(text.lfFaceName, L"Segoe UI Variable Text");
@@ -111,7 +90,7 @@ const WinMenus::Fonts& WinMenus::FontsAt(UINT dpi) {
 
 void WinMenus::DropFonts() {
   for (auto& [dpi, f] : fonts_) {
-    for (HFONT font : {f.text, f.accel, f.glyphs})
+    for (HFONT font : {f.text, f.accel, f.glyphs, f.bar})
       if (font) Gdi32().DeleteObject(font);
   }
   fonts_.clear();
@@ -144,6 +123,42 @@ bool WinMenus::Measure(MEASUREITEMSTRUCT* m) {
   return true;
 }
 
+namespace {
+
+// Blends `tint` over `under` inside the rounded rectangle, by each pixel's coverage.
+void FillRounded(MenuCanvas& canvas, const MenuRect& r, double radius, Tint tint, uint32_t under) {
+  for (int y = std::max(0, r.top); y < std::min(canvas.Height(), r.bottom); ++y) {
+    for (int x = std::max(0, r.left); x < std::min(canvas.Width(), r.right); ++x) {
+      double coverage = RoundedCoverage(r, radius, x, y);
+      if (coverage <= 0) continue;
+      canvas.Set(x, y, BlendTint(Tint{tint.color, tint.alpha * coverage}, under));
+    }
+  }
+}
+
+// The background of one item over `base`: the rounded highlight when
+// selected, or the separator line.
+void PaintItemBase(MenuCanvas& canvas, const MenuLook& look, bool selected, uint32_t base, Tint highlight,
+                   uint32_t separator, UINT dpi) {
+  const int w = canvas.Width(), h = canvas.Height();
+  canvas.Fill(base);
+  if (selected) {
+    FillRounded(canvas, PopupHighlightRect(w, h, look.first, look.last, dpi), MenuDip(4, dpi), highlight, base);
+  }
+  if (look.separator) {
+    int thickness = std::max(1, MenuDip(1, dpi));
+    int top = (look.first ? MenuDip(2, dpi) : 0), bottom = h - (look.last ? MenuDip(2, dpi) : 0);
+    int y0 = top + (bottom - top - thickness) / 2;
+    int margin = MenuDip(4, dpi);
+    for (int y = std::max(0, y0); y < std::min(h, y0 + thickness); ++y)
+      for (int x = margin; x < w - margin; ++x) canvas.Set(x, y, separator);
+  }
+}
+
+RECT ToRect(const MenuRect& r) { return RECT{r.left, r.top, r.right, r.bottom}; }
+
+}  // namespace
+
 bool WinMenus::Draw(const DRAWITEMSTRUCT* d) {
   if (!d || d->CtlType != ODT_MENU) return false;
   MenuLook* look = table_.Look(static_cast<uint32_t>(d->itemData));
@@ -158,101 +173,98 @@ bool WinMenus::Draw(const DRAWITEMSTRUCT* d) {
     if (other->dpi == dpi) widest = std::max(widest, other->width);
   if (widest > 0 && w > widest) extra_.Saw(dpi, widest, w);
 
-  const auto& gdi = Gdi32();
-  HDC mem = gdi.CreateCompatibleDC(d->hDC);
-  if (!mem) return true;
-  BITMAPINFO info{};
-  info.bmiHeader.biSize = sizeof info.bmiHeader;
-  info.bmiHeader.biWidth = w;
-  info.bmiHeader.biHeight = -h;  // top-down
-  info.bmiHeader.biPlanes = 1;
-  info.bmiHeader.biBitCount = 32;
-  info.bmiHeader.biCompression = BI_RGB;
-  void* bits = nullptr;
-  HBITMAP bitmap = gdi.CreateDIBSection(mem, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
-  if (!bitmap || !bits) {
-    if (bitmap) gdi.DeleteObject(bitmap);
-    gdi.DeleteDC(mem);
-    return true;
-  }
-  HGDIOBJ old_bitmap = gdi.SelectObject(mem, bitmap);
-  auto* px = static_cast<uint32_t*>(bits);
-
-  const MenuPalette palette = CurrentPalette(dark_);
+  MenuCanvas canvas(d->hDC, w, h);
+  if (!canvas.Ok()) return true;
+  const MenuPalette palette = CurrentMenuPalette(dark_);
+  const bool high_contrast = HighContrastOn();
   const bool selected = (d->itemState & ODS_SELECTED) != 0 && !look->separator;
   const bool disabled = (d->itemState & (ODS_GRAYED | ODS_DISABLED)) != 0;
-  std::fill(px, px + static_cast<size_t>(w) * h, Pixel(palette.background));
-  if (selected) {
-    MenuRect r = PopupHighlightRect(w, h, look->first, look->last, dpi);
-    const double radius = MenuDip(4, dpi);
-    for (int y = std::max(0, r.top); y < std::min(h, r.bottom); ++y) {
-      for (int x = std::max(0, r.left); x < std::min(w, r.right); ++x) {
-        double coverage = RoundedCoverage(r, radius, x, y);
-        if (coverage <= 0) continue;
-        px[static_cast<size_t>(y) * w + x] = Pixel(BlendTint(Tint{palette.highlight, coverage}, palette.background));
-      }
+  const bool glass = GlassShown(look->menu);
+
+  // The surface the texts are drawn on: the canvas itself, or for glass a
+  // further one in the veil colour whose touched pixels are copied in.
+  std::optional<MenuCanvas> glass_text;
+  MenuCanvas* surface = &canvas;
+  if (glass) {
+    // Rendered over black and over white: the difference gives each pixel's
+    // transparency against the backdrop.
+    MenuCanvas over_white(d->hDC, w, h);
+    if (!over_white.Ok()) return true;
+    for (auto [target, under] : {std::pair{&canvas, 0x000000u}, std::pair{&over_white, 0xFFFFFFu}}) {
+      uint32_t base = BlendTint(palette.veil, under);
+      PaintItemBase(*target, *look, selected, base, palette.glassHighlight,
+                    BlendTint(palette.glassSeparator, base), dpi);
     }
-  }
-  if (look->separator) {
-    int thickness = std::max(1, MenuDip(1, dpi));
-    int top = (look->first ? MenuDip(2, dpi) : 0), bottom = h - (look->last ? MenuDip(2, dpi) : 0);
-    int y0 = top + (bottom - top - thickness) / 2;
-    int margin = MenuDip(4, dpi);
-    for (int y = std::max(0, y0); y < std::min(h, y0 + thickness); ++y)
-      for (int x = margin; x < w - margin; ++x) px[static_cast<size_t>(y) * w + x] = Pixel(palette.separator);
+    for (int y = 0; y < h; ++y)
+      for (int x = 0; x < w; ++x) canvas.SetRaw(x, y, GlassPixel(canvas.Raw(x, y), over_white.Raw(x, y)));
+    if (!look->separator) {
+      glass_text.emplace(d->hDC, w, h);
+      if (!glass_text->Ok()) return true;
+      glass_text->Fill(palette.veil.color);
+      surface = &*glass_text;
+    }
   } else {
+    PaintItemBase(canvas, *look, selected, palette.background, Tint{palette.highlight, 1.0}, palette.separator, dpi);
+  }
+
+  if (!look->separator) {
+    const auto& gdi = Gdi32();
+    const auto& user32 = User32();
+    HDC mem = surface->Dc();
     const Fonts& fonts = FontsAt(dpi);
     gdi.SetBkMode(mem, TRANSPARENT);
     uint32_t text = disabled ? palette.disabledText : selected ? palette.highlightText : palette.text;
-    uint32_t accel = disabled                           ? palette.disabledText
-                     : selected && HighContrast()        ? palette.highlightText
-                                                         : palette.accelText;
-    const int edge = MenuDip(15, dpi);
-    int x = edge;
-    if (look->column) {
-      if (d->itemState & ODS_CHECKED) {
-        int box = MenuDip(16, dpi);
-        RECT r{x + (MenuDip(28, dpi) - box) / 2, (h - box) / 2, 0, 0};
-        r.right = r.left + box;
-        r.bottom = r.top + box;
-        gdi.SelectObject(mem, fonts.glyphs);
-        gdi.SetTextColor(mem, text);
-        User32().DrawTextW(mem, look->radio ? kRadioGlyph : kCheckGlyph, 1, &r,
-                           DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_NOCLIP);
-      }
-      x += MenuDip(28, dpi);
-    }
-    // The icon column keeps its place; no icon painter is installed.
-    if (look->icons) x += MenuDip(28, dpi);
-    int right = w - edge;
-    if (look->submenu) {
-      RECT r{right - MenuDip(12, dpi), 0, right, h};
+    uint32_t accel = disabled                        ? palette.disabledText
+                     : selected && high_contrast     ? palette.highlightText
+                                                     : palette.accelText;
+    const PopupItemLayout layout = LayoutPopupItem(w, h, look->column, look->icons, look->rtl, dpi);
+    const UINT reading = look->rtl ? DT_RTLREADING : 0;
+    if (look->column && (d->itemState & ODS_CHECKED)) {
+      RECT r = ToRect(layout.check);
       gdi.SelectObject(mem, fonts.glyphs);
       gdi.SetTextColor(mem, text);
-      User32().DrawTextW(mem, kArrowGlyph, 1, &r, DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_NOCLIP);
+      user32.DrawTextW(mem, look->radio ? kRadioGlyph : kCheckGlyph, 1, &r,
+                       DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_NOCLIP);
+    }
+    // The icon column (layout.icon) keeps its place; no icon painter is installed.
+    if (look->submenu) {
+      RECT r = ToRect(layout.arrow);
+      gdi.SelectObject(mem, fonts.glyphs);
+      gdi.SetTextColor(mem, text);
+      user32.DrawTextW(mem, look->rtl ? kArrowGlyphRtl : kArrowGlyph, 1, &r,
+                       DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_NOCLIP);
     }
     UINT cues = ((d->itemState & ODS_NOACCEL) || KeyboardCuesHidden()) ? DT_HIDEPREFIX : 0;
+    // The label starts at the leading edge, the shortcut ends at the trailing one.
+    const UINT lead = look->rtl ? DT_RIGHT : DT_LEFT, trail = look->rtl ? DT_LEFT : DT_RIGHT;
     std::wstring label = ToWide(look->label);
-    RECT lr{x, 0, right, h};
+    RECT lr = ToRect(layout.text);
     gdi.SelectObject(mem, fonts.text);
     gdi.SetTextColor(mem, text);
-    User32().DrawTextW(mem, label.c_str(), static_cast<int>(label.size()), &lr,
-                       DT_SINGLELINE | DT_VCENTER | DT_NOCLIP | cues);
+    user32.DrawTextW(mem, label.c_str(), static_cast<int>(label.size()), &lr,
+                     DT_SINGLELINE | DT_VCENTER | DT_NOCLIP | lead | reading | cues);
     if (!look->accel.empty()) {
       std::wstring shortcut = ToWide(look->accel);
-      RECT ar{x, 0, right, h};
+      RECT ar = ToRect(layout.text);
       gdi.SelectObject(mem, fonts.accel);
       gdi.SetTextColor(mem, accel);
-      User32().DrawTextW(mem, shortcut.c_str(), static_cast<int>(shortcut.size()), &ar,
-                         DT_SINGLELINE | DT_VCENTER | DT_RIGHT | DT_NOPREFIX | DT_NOCLIP);
+      user32.DrawTextW(mem, shortcut.c_str(), static_cast<int>(shortcut.size()), &ar,
+                       DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX | DT_NOCLIP | trail | reading);
+    }
+    gdi.GdiFlush();
+    if (glass_text) {
+      // GDI text output clears the alpha byte of every pixel it writes: those
+      // pixels are the text, copied in fully opaque.
+      for (int y = 0; y < h; ++y) {
+        for (int x = 0; x < w; ++x) {
+          uint32_t p = glass_text->Raw(x, y);
+          if ((p >> 24) == 0) canvas.SetRaw(x, y, p | 0xFF000000u);
+        }
+      }
     }
   }
-  gdi.GdiFlush();
-  gdi.BitBlt(d->hDC, d->rcItem.left, d->rcItem.top, w, h, mem, 0, 0, SRCCOPY);
-  gdi.ExcludeClipRect(d->hDC, d->rcItem.left, d->rcItem.top, d->rcItem.right, d->rcItem.bottom);
-  gdi.SelectObject(mem, old_bitmap);
-  gdi.DeleteObject(bitmap);
-  gdi.DeleteDC(mem);
+  canvas.CopyTo(d->hDC, d->rcItem.left, d->rcItem.top);
+  Gdi32().ExcludeClipRect(d->hDC, d->rcItem.left, d->rcItem.top, d->rcItem.right, d->rcItem.bottom);
   return true;
 }
 

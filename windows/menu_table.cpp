@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "accelerator/accelerator.h"
+#include "base/utf.h"
 
 namespace wisp::windows {
 
@@ -31,6 +32,15 @@ uint32_t MenuTable::AddLook(MenuLook look) {
 MenuLook* MenuTable::Look(uint32_t data) {
   auto it = looks_.find(data);
   return it == looks_.end() ? nullptr : &it->second;
+}
+
+bool MenuTable::Owns(uintptr_t menu) const {
+  if (menu == 0) return false;
+  for (const auto& [data, look] : looks_)
+    if (look.menu == menu) return true;
+  for (const auto& [id, entry] : entries_)
+    if (entry.menu == menu) return true;
+  return false;
 }
 
 std::vector<MenuLook*> MenuTable::LooksOf(uintptr_t menu) {
@@ -177,6 +187,37 @@ std::string ContextItemName(const std::string& engine_name) {
   for (const auto& [from, to] : kNames)
     if (engine_name == from) return to;
   return engine_name;
+}
+
+char32_t MnemonicOf(const std::string& label) {
+  for (size_t i = 0; i + 1 < label.size(); ++i) {
+    if (label[i] != '&') continue;
+    if (label[i + 1] == '&') {
+      ++i;  // "&&" is a literal ampersand
+      continue;
+    }
+    size_t pos = i + 1;
+    return DecodeUTF8(label, &pos);
+  }
+  if (label.empty()) return 0;
+  // No mnemonic: the first character shown (an ampersand for "&&x").
+  size_t pos = 0;
+  return DecodeUTF8(label, &pos);
+}
+
+MenuCharAnswer MatchMenuChar(const std::vector<MenuCharItem>& items, char32_t key, int current) {
+  if (key == 0) return {};
+  std::vector<int> hits;
+  for (size_t i = 0; i < items.size(); ++i)
+    if (items[i].key == key) hits.push_back(static_cast<int>(i));
+  if (hits.empty()) return {};
+  if (hits.size() == 1) {
+    int pos = hits.front();
+    return {items[static_cast<size_t>(pos)].enabled ? MenuCharAction::kExecute : MenuCharAction::kSelect, pos};
+  }
+  for (int pos : hits)
+    if (pos > current) return {MenuCharAction::kSelect, pos};
+  return {MenuCharAction::kSelect, hits.front()};
 }
 
 }  // namespace wisp::windows

@@ -35,6 +35,7 @@ struct MenuLook {
   bool column = false;  // the menu has a check column
   std::shared_ptr<const platform::MenuIcon> icon;
   bool icons = false;   // the menu has an icon column
+  bool rtl = false;     // the menu is laid out right to left
   bool first = false, last = false;
   uintptr_t menu = 0;
   int pos = 0;
@@ -81,6 +82,8 @@ class MenuTable {
   // Registers a look under the next item-data value (never 0).
   uint32_t AddLook(MenuLook look);
   MenuLook* Look(uint32_t data);
+  // Whether the menu handle holds entries or looks of this table.
+  bool Owns(uintptr_t menu) const;
   // The looks of one menu handle, in position order.
   std::vector<MenuLook*> LooksOf(uintptr_t menu);
 
@@ -140,4 +143,27 @@ std::string StripMnemonics(const std::string& label);
 // Engine command names mapped to the names the core knows them by (others unchanged).
 std::string ContextItemName(const std::string& engine_name);
 
+// Keyboard selection in owner-drawn menus, which the system cannot match
+// itself (it never sees their text). An item's key is the character after
+// its first single '&' ("&&" shows an ampersand), or its first character when
+// it has none; 0 for an empty label.
+char32_t MnemonicOf(const std::string& label);
+
+struct MenuCharItem {
+  char32_t key = 0;  // MnemonicOf the label, case-folded by the caller; 0: never matches
+  bool enabled = true;
+};
+enum class MenuCharAction { kIgnore, kExecute, kSelect };
+struct MenuCharAnswer {
+  MenuCharAction action = MenuCharAction::kIgnore;
+  int pos = 0;
+  bool operator==(const MenuCharAnswer&) const = default;
+};
+// WM_MENUCHAR for `key` (folded like the items'): one matching item is
+// chosen when enabled and only selected when not; several are selected in
+// turn, the next after the highlighted item `current` (-1 for none), wrapping
+// around; none are ignored.
+MenuCharAnswer MatchMenuChar(const std::vector<MenuCharItem>& items, char32_t key, int current);
+
 }  // namespace wisp::windows
+

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <vector>
 
 #include "accelerator/accelerator.h"
 
@@ -160,6 +161,41 @@ TEST(MenuTable, EngineLabelsAndNames) {
   EXPECT_EQ(ContextItemName("copyLinkLocation"), "copyLink");
   EXPECT_EQ(ContextItemName("copyAudioLocation"), "copyMediaURL");
   EXPECT_EQ(ContextItemName("reload"), "reload");
+}
+
+TEST(MenuTable, MnemonicsOfLabels) {
+  struct Case {
+    const char* label;
+    char32_t want;
+  } cases[] = {
+      {"&File", U'F'},   {"Save &As", U'A'},          {"Tom && Jerry", U'T'}, {"&&x", U'&'},
+      {"", 0},           {"x&", U'x'},                {"A && &B", U'B'},      {"\xC3\x9C" "ber &\xC3\x9F", U'\u00DF'},
+      {"\xC3\x84rger", U'\u00C4'},
+  };
+  for (const auto& c : cases) EXPECT_EQ(MnemonicOf(c.label), c.want) << c.label;
+}
+
+TEST(MenuTable, MenuCharChoosesSelectsOrCycles) {
+  const std::vector<MenuCharItem> items = {
+      {U'F', true}, {U'E', true}, {U'V', false}, {U'S', true}, {0, true}, {U'S', true}, {U'S', false},
+  };
+  struct Case {
+    char32_t key;
+    int current;
+    MenuCharAnswer want;
+  } cases[] = {
+      {U'E', -1, {MenuCharAction::kExecute, 1}},
+      {U'E', 3, {MenuCharAction::kExecute, 1}},
+      {U'V', -1, {MenuCharAction::kSelect, 2}},  // disabled: shown, not chosen
+      {U'S', -1, {MenuCharAction::kSelect, 3}},
+      {U'S', 3, {MenuCharAction::kSelect, 5}},
+      {U'S', 5, {MenuCharAction::kSelect, 6}},
+      {U'S', 6, {MenuCharAction::kSelect, 3}},  // wraps around
+      {U'X', 0, {}},
+      {0, 0, {}},  // separators have no key and never match
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(MatchMenuChar(items, c.key, c.current), c.want) << static_cast<uint32_t>(c.key) << " from " << c.current;
 }
 
 }  // namespace

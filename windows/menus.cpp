@@ -12,29 +12,55 @@ namespace wisp::windows {
 
 namespace {
 
-void SetRadioCheck(HMENU menu, UINT id) {
+void AddTypeBits(HMENU menu, UINT item, BOOL by_position, UINT bits) {
   MENUITEMINFOW info{};
   info.cbSize = sizeof info;
   info.fMask = MIIM_FTYPE;
-  if (!User32().GetMenuItemInfoW(menu, id, FALSE, &info)) return;
-  info.fType |= MFT_RADIOCHECK;
-  User32().SetMenuItemInfoW(menu, id, FALSE, &info);
+  if (!User32().GetMenuItemInfoW(menu, item, by_position, &info)) return;
+  info.fType |= bits;
+  User32().SetMenuItemInfoW(menu, item, by_position, &info);
+}
+
+// Folds a key or mnemonic the way the system compares them (case-insensitive,
+// by the user's language); characters outside the basic plane stay as they are.
+char32_t FoldKey(char32_t c) {
+  if (c == 0 || c > 0xFFFF) return c;
+  // CharUpperW takes a single character in the low word of its argument.
+  auto folded = reinterpret_cast<uintptr_t>(User32().CharUpperW(reinterpret_cast<LPWSTR>(static_cast<uintptr_t>(c))));
+  return static_cast<char32_t>(folded & 0xFFFF);
 }
 
 }  // namespace
 
+WinMenus::~WinMenus() {
+  if (hook_) User32().UnhookWindowsHookEx(hook_);
+  DropFonts();
+  for (auto& [color, brush] : brushes_) Gdi32().DeleteObject(brush);
+}
+
 HMENU WinMenus::Build(const platform::Menu& menu, bool bar, uint32_t owner, AccelTable* accels, UINT dpi) {
+  return BuildMenu(menu, bar, menu.RightToLeft, owner, accels, dpi);
+}
+
+HMENU WinMenus::BuildMenu(const platform::Menu& menu, bool bar, bool rtl, uint32_t owner, AccelTable* accels,
+                          UINT dpi) {
   const auto& user32 = User32();
   HMENU h = bar ? user32.CreateMenu() : user32.CreatePopupMenu();
   if (!h) return nullptr;
+  // A submenu follows the direction of the menu it opens from.
+  rtl = rtl || menu.RightToLeft;
   const bool drawn = !bar && IsWindows11Menus(OsBuild());
   const bool column = HasCheckColumn(menu), icons = !bar && HasIconColumn(menu);
   std::vector<uint32_t> looks;
   for (const auto& item : menu.Items) {
     if (!item || !item->Visible) continue;
     int pos = user32.GetMenuItemCount(h);
-    Append(h, *item, bar, owner, accels, dpi);
-    if (!drawn || user32.GetMenuItemCount(h) == pos) continue;
+    Append(h, *item, bar, rtl, owner, accels, dpi);
+    if (user32.GetMenuItemCount(h) == pos) continue;
+    // Right-to-left menus lay their items out from the right (a menu bar too)
+    // and open their submenus to the left.
+    if (rtl) AddTypeBits(h, static_cast<UINT>(pos), TRUE, MFT_RIGHTORDER);
+    if (!drawn) continue;
     MenuLook look;
     look.owner = owner;
     look.label = MenuLabel(*item);
@@ -45,6 +71,7 @@ HMENU WinMenus::Build(const platform::Menu& menu, bool bar, uint32_t owner, Acce
     look.column = column;
     look.icon = item->Icon;
     look.icons = icons;
+    look.rtl = rtl;
     look.menu = reinterpret_cast<uintptr_t>(h);
     look.pos = pos;
     look.dpi = dpi;
@@ -72,15 +99,15 @@ HMENU WinMenus::Build(const platform::Menu& menu, bool bar, uint32_t owner, Acce
   return h;
 }
 
-void WinMenus::Append(HMENU menu, const platform::MenuItem& item, bool bar, uint32_t owner, AccelTable* accels,
-                      UINT dpi) {
+void WinMenus::Append(HMENU menu, const platform::MenuItem& item, bool bar, bool rtl, uint32_t owner,
+                      AccelTable* accels, UINT dpi) {
   const auto& user32 = User32();
   if (item.Type == platform::MenuItemType::Separator) {
     user32.AppendMenuW(menu, MF_SEPARATOR, 0, nullptr);
     return;
   }
   if (item.Submenu) {
-    HMENU sub = Build(*item.Submenu, false, owner, accels, dpi);
+    HMENU sub = BuildMenu(*item.Submenu, false, rtl, owner, accels, dpi);
     if (!sub) return;
     UINT flags = MF_POPUP | MF_STRING | (item.Enabled ? 0 : MF_GRAYED);
     std::wstring text = ToWide(MenuLabel(item));
@@ -102,7 +129,7 @@ void WinMenus::Append(HMENU menu, const platform::MenuItem& item, bool bar, uint
   UINT flags = MF_STRING | (item.Enabled ? 0 : MF_GRAYED) | (item.Checked ? MF_CHECKED : 0);
   std::wstring text = ToWide(CommandText(item));
   user32.AppendMenuW(menu, flags, id, text.c_str());
-  if (item.Type == platform::MenuItemType::Radio) SetRadioCheck(menu, id);
+  if (item.Type == platform::MenuItemType::Radio) AddTypeBits(menu, id, FALSE, MFT_RADIOCHECK);
   if (accels) {
     if (auto key = AccelKeyOf(item)) accels->emplace(*key, id);  // the first item with a key keeps it
   }
@@ -130,6 +157,7 @@ void WinMenus::OwnerDrawItems(HMENU popup, uint32_t owner, UINT dpi) {
     if (tab != std::string::npos) look.accel = label.substr(tab + 1);
     look.separator = (info.fType & MFT_SEPARATOR) != 0;
     look.submenu = info.hSubMenu != nullptr;
+    look.rtl = (info.fType & MFT_RIGHTORDER) != 0;
     look.menu = reinterpret_cast<uintptr_t>(popup);
     look.pos = pos;
     look.dpi = dpi;
@@ -178,6 +206,7 @@ UINT WinMenus::Track(HMENU menu, HWND owner, int x, int y, UINT flags) {
   // A menu owned by a background window would not close when the user clicks
   // elsewhere.
   user32.SetForegroundWindow(owner);
+  HookOn();
   ++open_popups_;
   UINT id = static_cast<UINT>(
       user32.TrackPopupMenuEx(menu, flags | TPM_RETURNCMD | TPM_RIGHTBUTTON, x, y, owner, nullptr));
@@ -185,7 +214,49 @@ UINT WinMenus::Track(HMENU menu, HWND owner, int x, int y, UINT flags) {
   // dismissed menu is not lost.
   user32.PostMessageW(owner, WM_NULL, 0, 0);
   --open_popups_;
+  HookOff();
   return id;
+}
+
+std::optional<LRESULT> WinMenus::MenuChar(WPARAM wp, LPARAM lp) {
+  HMENU menu = reinterpret_cast<HMENU>(lp);
+  if (!menu) return std::nullopt;
+  // Only owner-drawn menus: the system matches the text of the others itself.
+  std::vector<MenuLook*> looks = table_.LooksOf(reinterpret_cast<uintptr_t>(menu));
+  if (looks.empty()) return std::nullopt;
+  const auto& user32 = User32();
+  int count = user32.GetMenuItemCount(menu);
+  if (count <= 0) return std::nullopt;
+  std::vector<MenuCharItem> items(static_cast<size_t>(count));
+  int current = -1;
+  for (int pos = 0; pos < count; ++pos) {
+    UINT state = user32.GetMenuState(menu, static_cast<UINT>(pos), MF_BYPOSITION);
+    if (state == static_cast<UINT>(-1)) continue;
+    if (state & MF_HILITE) current = pos;
+    items[static_cast<size_t>(pos)].enabled = (state & (MF_GRAYED | MF_DISABLED)) == 0;
+  }
+  for (MenuLook* look : looks) {
+    if (look->separator || look->pos < 0 || look->pos >= count) continue;
+    items[static_cast<size_t>(look->pos)].key = FoldKey(MnemonicOf(look->label));
+  }
+  MenuCharAnswer answer = MatchMenuChar(items, FoldKey(LOWORD(wp)), current);
+  switch (answer.action) {
+    case MenuCharAction::kExecute:
+      return MAKELRESULT(answer.pos, MNC_EXECUTE);
+    case MenuCharAction::kSelect:
+      return MAKELRESULT(answer.pos, MNC_SELECT);
+    case MenuCharAction::kIgnore:
+      break;
+  }
+  return std::nullopt;  // the system's answer: a beep
+}
+
+HBRUSH WinMenus::Brush(uint32_t color) {
+  auto it = brushes_.find(color);
+  if (it != brushes_.end()) return it->second;
+  HBRUSH brush = Gdi32().CreateSolidBrush(color);
+  if (brush) brushes_.emplace(color, brush);
+  return brush;
 }
 
 void WinMenus::Command(uint16_t id, MenuCommandTarget* window) {
@@ -235,6 +306,35 @@ void WinMenus::ApplyTheme(bool dark) {
       reinterpret_cast<FlushMenuThemes>(reinterpret_cast<void*>(GetProcAddress(uxtheme, MAKEINTRESOURCEA(136))));
   if (set) set(PreferredAppMode(dark));
   if (flush) flush();
+}
+
+bool HighContrastOn() {
+  HIGHCONTRASTW hc{};
+  hc.cbSize = sizeof hc;
+  return User32().SystemParametersInfoW(SPI_GETHIGHCONTRAST, sizeof hc, &hc, 0) && (hc.dwFlags & HCF_HIGHCONTRASTON);
+}
+
+MenuPalette CurrentMenuPalette(bool dark) {
+  const auto& user32 = User32();
+  MenuSysColors sys{user32.GetSysColor(COLOR_MENU), user32.GetSysColor(COLOR_HIGHLIGHT),
+                    user32.GetSysColor(COLOR_MENUTEXT), user32.GetSysColor(COLOR_HIGHLIGHTTEXT),
+                    user32.GetSysColor(COLOR_GRAYTEXT)};
+  return MenuPaletteFor(dark, HighContrastOn(), sys);
+}
+
+bool KeyboardCuesHidden() {
+  BOOL cues = TRUE;
+  User32().SystemParametersInfoW(SPI_GETKEYBOARDCUES, 0, &cues, 0);
+  return !cues;
+}
+
+bool TakeKeyboardForMenus(HWND window) {
+  const auto& user32 = User32();
+  HWND focus = user32.GetFocus();
+  if (!focus || focus == window || !user32.IsChild(window, focus)) return false;
+  if (user32.GetWindowThreadProcessId(focus, nullptr) == GetCurrentThreadId()) return false;
+  user32.SetFocus(window);
+  return user32.GetFocus() == window;
 }
 
 uint8_t CurrentModifiers() {

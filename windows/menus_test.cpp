@@ -8,7 +8,9 @@
 
 #include <algorithm>
 #include <memory>
+#include <atomic>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "accelerator/accelerator.h"
@@ -17,6 +19,8 @@
 #include "testing/null_handler.h"
 #include "testing/watchdog.h"
 #include "windows/backend_impl.h"
+#include "windows/menu_canvas.h"
+#include "windows/menu_uah.h"
 #include "windows/native_window.h"
 
 namespace wisp::windows {
@@ -309,6 +313,213 @@ TEST_F(MenusTest, ReplacedMenusGiveTheirIdsBack) {
   w->Close();
   Pump();
   EXPECT_EQ(backend_.Menus().Table().Size(), 0u);
+}
+
+// A popup whose items are owner-drawn with looks of the table, as Windows 11
+// builds them (the system under test reports an older build): ids 101 on.
+HMENU OwnerDrawnPopup(WinMenus& menus, const std::vector<std::string>& labels) {
+  HMENU popup = User32().CreatePopupMenu();
+  uint32_t owner = menus.NewOwner();
+  for (size_t i = 0; i < labels.size(); ++i) {
+    std::wstring text = ToWide(labels[i]);
+    if (labels[i].empty()) {
+      User32().AppendMenuW(popup, MF_SEPARATOR, 0, nullptr);
+    } else {
+      User32().AppendMenuW(popup, MF_STRING, 101 + i, text.c_str());
+    }
+    MenuLook look;
+    look.owner = owner;
+    look.label = labels[i];
+    look.separator = labels[i].empty();
+    look.menu = reinterpret_cast<uintptr_t>(popup);
+    look.pos = static_cast<int>(i);
+    look.first = i == 0;
+    look.last = i + 1 == labels.size();
+    uint32_t data = menus.Table().AddLook(std::move(look));
+    MENUITEMINFOW info{};
+    info.cbSize = sizeof info;
+    info.fMask = MIIM_FTYPE;
+    User32().GetMenuItemInfoW(popup, static_cast<UINT>(i), TRUE, &info);
+    info.fMask = MIIM_FTYPE | MIIM_DATA;
+    info.fType |= MFT_OWNERDRAW;
+    info.dwItemData = data;
+    User32().SetMenuItemInfoW(popup, static_cast<UINT>(i), TRUE, &info);
+  }
+  return popup;
+}
+
+TEST_F(MenusTest, TypedKeysChooseOrSelectOwnerDrawnItems) {
+  auto w = Make(std::make_shared<ClickRecorder>());
+  ASSERT_TRUE(w);
+  w->Show();
+  Pump();
+  HWND hwnd = w->Hwnd();
+  WinMenus& menus = backend_.Menus();
+  HMENU popup = OwnerDrawnPopup(menus, {"&Open", "Save &As", "", "Print", "Print Preview", "Close"});
+  User32().EnableMenuItem(popup, 105, MF_BYCOMMAND | MF_GRAYED);
+  // In the menu loop: a key naming one item chooses it.
+  struct Case {
+    wchar_t key;
+    UINT want;
+  } cases[] = {
+      {L'a', 102},
+      {L'O', 101},  // case does not matter
+      {L'c', 106},  // no mnemonic: the first letter
+  };
+  for (const auto& c : cases) {
+    User32().PostMessageW(hwnd, WM_CHAR, c.key, 1);
+    // Anything left over closes the menu.
+    User32().PostMessageW(hwnd, WM_KEYDOWN, VK_ESCAPE, 1);
+    UINT got = menus.Track(popup, hwnd, 40, 40, 0);
+    EXPECT_EQ(got, c.want) << static_cast<char>(c.key);
+    Pump();
+  }
+  // A key naming several items selects the first (the native rule tests
+  // cover the turn-taking from a highlighted item).
+  auto answer = [&](wchar_t key) { return menus.MenuChar(MAKEWPARAM(key, MF_POPUP), reinterpret_cast<LPARAM>(popup)); };
+  EXPECT_EQ(answer(L'p'), std::optional<LRESULT>(MAKELRESULT(3, MNC_SELECT)));
+  EXPECT_EQ(answer(L'A'), std::optional<LRESULT>(MAKELRESULT(1, MNC_EXECUTE)));
+  EXPECT_EQ(answer(L'S'), std::nullopt);  // "Save &As" is named by its mnemonic only
+  EXPECT_EQ(answer(L'x'), std::nullopt);  // nothing named: the system beeps
+  // The table answers only for its own menus.
+  HMENU plain = User32().CreatePopupMenu();
+  User32().AppendMenuW(plain, MF_STRING, 1, L"Close");
+  EXPECT_EQ(menus.MenuChar(MAKEWPARAM(L'c', MF_POPUP), reinterpret_cast<LPARAM>(plain)), std::nullopt);
+  User32().DestroyMenu(plain);
+  User32().DestroyMenu(popup);
+}
+
+// A pixel's colour without its alpha byte, which GDI's fills clear.
+uint32_t Rgb(uint32_t pixel) { return pixel & 0xFFFFFF; }
+
+TEST_F(MenusTest, DarkMenuBarIsPaintedWithTheBarColours) {
+  auto w = Make(std::make_shared<ClickRecorder>());
+  ASSERT_TRUE(w);
+  w->SetMenu(EditorMenu());
+  w->Show();
+  Pump();
+  HWND hwnd = w->Hwnd();
+  HMENU bar = w->MenuBar();
+  ASSERT_EQ(User32().GetMenu(hwnd), bar);
+  RECT window{};
+  User32().GetWindowRect(hwnd, &window);
+  MenuCanvas canvas(nullptr, window.right - window.left, window.bottom - window.top);
+  ASSERT_TRUE(canvas.Ok());
+  MENUBARINFO info{};
+  info.cbSize = sizeof info;
+  ASSERT_TRUE(User32().GetMenuBarInfo(hwnd, OBJID_MENU, 0, &info));
+  const int bar_x = (info.rcBar.left + info.rcBar.right) / 2 - window.left;
+  const int bar_y = (info.rcBar.top + info.rcBar.bottom) / 2 - window.top;
+
+  auto draw_item = [&](UINT state) {
+    UahDrawMenuItem item{};
+    item.dis.CtlType = ODT_MENU;
+    item.dis.itemState = state;
+    item.dis.hDC = canvas.Dc();
+    item.dis.rcItem = RECT{0, 0, 60, 20};
+    item.menu = UahMenu{bar, canvas.Dc(), 0};
+    item.item.position = 0;
+    canvas.Fill(0x123456);
+    return User32().SendMessageW(hwnd, kUahDrawMenuItem, 0, reinterpret_cast<LPARAM>(&item));
+  };
+
+  // Light on Windows 10: the system's own bar.
+  backend_.Menus().ApplyTheme(false);
+  canvas.Fill(0x123456);
+  UahMenu whole{bar, canvas.Dc(), 0};
+  User32().SendMessageW(hwnd, kUahDrawMenu, 0, reinterpret_cast<LPARAM>(&whole));
+  EXPECT_EQ(Rgb(canvas.Raw(bar_x, bar_y)), Rgb(OpaquePixel(0x123456)));
+
+  backend_.Menus().ApplyTheme(true);
+  EXPECT_EQ(User32().SendMessageW(hwnd, kUahDrawMenu, 0, reinterpret_cast<LPARAM>(&whole)), TRUE);
+  EXPECT_EQ(Rgb(canvas.Raw(bar_x, bar_y)), Rgb(OpaquePixel(0x202020)));
+  struct Case {
+    UINT state;
+    uint32_t fill;
+  } cases[] = {{0, 0x202020}, {ODS_HOTLIGHT, 0x363636}, {ODS_SELECTED, 0x4D4D4D}, {ODS_SELECTED | ODS_GRAYED, 0x202020}};
+  for (const auto& c : cases) {
+    EXPECT_EQ(draw_item(c.state), TRUE);
+    EXPECT_EQ(Rgb(canvas.Raw(1, 1)), Rgb(OpaquePixel(c.fill))) << "state " << c.state;
+    EXPECT_EQ(Rgb(canvas.Raw(70, 1)), Rgb(OpaquePixel(0x123456))) << "outside the item";
+  }
+  backend_.Menus().ApplyTheme(false);
+}
+
+TEST_F(MenusTest, MenuLoopTakesTheKeyboardFromAnotherThreadsChildAndGivesItBack) {
+  auto w = Make(std::make_shared<ClickRecorder>());
+  ASSERT_TRUE(w);
+  w->Show();
+  Pump();
+  HWND hwnd = w->Hwnd();
+  User32().SetForegroundWindow(hwnd);
+  User32().SetFocus(hwnd);
+  Pump();
+  // The browser's input window: a child made by another thread that shares
+  // this thread's input state.
+  std::atomic<HWND> child{nullptr};
+  std::atomic<bool> done{false};
+  const DWORD ui_thread = GetCurrentThreadId();
+  std::thread browser([&] {
+    User32().AttachThreadInput(GetCurrentThreadId(), ui_thread, TRUE);
+    HWND c = User32().CreateWindowExW(0, L"STATIC", L"", WS_CHILD | WS_VISIBLE, 0, 0, 50, 50, hwnd, nullptr,
+                                      nullptr, nullptr);
+    User32().SetFocus(c);
+    child = c;
+    MSG msg;
+    while (!done) {
+      while (User32().PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) User32().DispatchMessageW(&msg);
+      Sleep(1);
+    }
+    User32().DestroyWindow(c);
+  });
+  while (!child) {
+    Pump();
+    Sleep(1);
+  }
+  EXPECT_EQ(User32().GetFocus(), child.load());
+
+  User32().SendMessageW(hwnd, WM_ENTERMENULOOP, FALSE, 0);
+  EXPECT_EQ(User32().GetFocus(), hwnd);
+  // Focus on the window itself (same thread): nothing to take.
+  EXPECT_FALSE(TakeKeyboardForMenus(hwnd));
+  User32().SendMessageW(hwnd, WM_EXITMENULOOP, FALSE, 0);
+  // The page gets the keyboard back through its controller; there is none
+  // here, so the focus stays with the window.
+  EXPECT_EQ(User32().GetFocus(), hwnd);
+  done = true;
+  // The child's destruction notifies the window: keep its messages flowing.
+  while (User32().IsWindow(child)) {
+    Pump();
+    Sleep(1);
+  }
+  browser.join();
+}
+
+TEST_F(MenusTest, RightToLeftMenusAreLaidOutFromTheRight) {
+  auto w = Make(std::make_shared<ClickRecorder>());
+  ASSERT_TRUE(w);
+  auto rtl = std::make_shared<Menu>(*EditorMenu());
+  rtl->RightToLeft = true;
+  w->SetMenu(rtl);
+  HMENU bar = w->MenuBar();
+  ASSERT_NE(bar, nullptr);
+  auto type_of = [](HMENU menu, UINT pos) {
+    MENUITEMINFOW info{};
+    info.cbSize = sizeof info;
+    info.fMask = MIIM_FTYPE;
+    User32().GetMenuItemInfoW(menu, pos, TRUE, &info);
+    return info.fType;
+  };
+  HMENU file = User32().GetSubMenu(bar, 0);
+  ASSERT_NE(file, nullptr);
+  // The bar, and the submenu that inherits the direction, separators included.
+  for (auto [menu, count] : {std::pair{bar, 2}, std::pair{file, 4}}) {
+    ASSERT_EQ(User32().GetMenuItemCount(menu), count);
+    for (int pos = 0; pos < count; ++pos)
+      EXPECT_NE(type_of(menu, static_cast<UINT>(pos)) & MFT_RIGHTORDER, 0u) << "item " << pos;
+  }
+  w->SetMenu(EditorMenu());
+  EXPECT_EQ(type_of(w->MenuBar(), 0) & MFT_RIGHTORDER, 0u);
 }
 
 }  // namespace

@@ -259,6 +259,12 @@ class NativeWindow final : public platform::BaseWindow,
   void DropMenu();
   // WM_SYSCOMMAND with SC_KEYMENU; none when the default handling applies.
   std::optional<LRESULT> OnKeyMenu(WPARAM wp, LPARAM lp);
+  // Around a menu loop (WM_ENTERMENULOOP, WM_EXITMENULOOP): the keyboard
+  // goes from the web view to the window and, when the window still has it
+  // afterwards, back to the web view.
+  void TakeKeyboardForMenus();
+  void GiveKeyboardBack();
+  bool menus_have_keyboard_ = false;
   HMENU hmenu_ = nullptr;
   std::shared_ptr<const platform::Menu> menu_;
   uint32_t menu_owner_ = 0;

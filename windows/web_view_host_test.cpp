@@ -164,6 +164,11 @@ class FakeController : public Fake<StubController> {
     rt_.log.push_back("CloseController");
     return S_OK;
   }
+  HRESULT STDMETHODCALLTYPE MoveFocus(wv2::COREWEBVIEW2_MOVE_FOCUS_REASON reason) override {
+    focus.push_back(reason);
+    return S_OK;
+  }
+  std::vector<wv2::COREWEBVIEW2_MOVE_FOCUS_REASON> focus;  // every MoveFocus, in order
 
  private:
   Runtime& rt_;
@@ -363,6 +368,20 @@ class HostTest : public ::testing::Test {
   FakeWindow window;
   WebViewHost host{window};
 };
+
+TEST_F(HostTest, KeyboardGoesIntoThePageThroughTheControllerOnlyWhileItLives) {
+  // How the window hands the keyboard back after a menu loop.
+  host.FocusWebView();
+  EXPECT_TRUE(controller.focus.empty());  // no controller yet
+  Ready();
+  const size_t at_ready = controller.focus.size();  // set-up may focus a foreground window's page
+  host.FocusWebView();
+  ASSERT_EQ(controller.focus.size(), at_ready + 1);
+  EXPECT_EQ(controller.focus.back(), wv2::COREWEBVIEW2_MOVE_FOCUS_REASON_PROGRAMMATIC);
+  host.Close();
+  host.FocusWebView();
+  EXPECT_EQ(controller.focus.size(), at_ready + 1);
+}
 
 TEST_F(HostTest, RetriesTwiceThenReadyAndQueuedLoadRunsAfterTheScripts) {
   host.LoadURL("wisp://localhost/");

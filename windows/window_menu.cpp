@@ -101,6 +101,20 @@ std::optional<LRESULT> NativeWindow::OnKeyMenu(WPARAM wp, LPARAM lp) {
   return std::nullopt;
 }
 
+void NativeWindow::TakeKeyboardForMenus() {
+  if (IsClosed() || menus_have_keyboard_) return;
+  // Flagged first: the focus change sends WM_SETFOCUS, which must not hand
+  // the keyboard straight back to the page.
+  menus_have_keyboard_ = true;
+  menus_have_keyboard_ = windows::TakeKeyboardForMenus(hwnd_);
+}
+
+void NativeWindow::GiveKeyboardBack() {
+  if (!menus_have_keyboard_) return;
+  menus_have_keyboard_ = false;
+  if (!IsClosed() && User32().GetFocus() == hwnd_) host_->FocusWebView();
+}
+
 void NativeWindow::PopupMenuBar(wchar_t key) {
   if (IsClosed() || !hmenu_) return;
   const auto& user32 = User32();

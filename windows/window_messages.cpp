@@ -34,7 +34,8 @@ std::optional<LRESULT> NativeWindow::OnMessage(HWND hwnd, UINT msg, WPARAM wp, L
       OnActivate(wp);
       return std::nullopt;
     case WM_SETFOCUS:
-      host_->FocusWebView();
+      // While a menu loop has the keyboard the focus stays here.
+      if (!menus_have_keyboard_) host_->FocusWebView();
       return 0;
     case WM_CLOSE:
       // The user's request (close button, system menu, Alt+F4): the core may
@@ -61,7 +62,11 @@ std::optional<LRESULT> NativeWindow::OnMessage(HWND hwnd, UINT msg, WPARAM wp, L
       if (SkipsNonClientPaint(frameless_, opts_.Transparent, opts_.Surface, !vibrancy_.empty(), shadow_)) {
         return msg == WM_NCACTIVATE ? 1 : 0;
       }
-      return std::nullopt;
+      return b_.Menus().BarMessage(hwnd, msg, wp, lp);
+    case kUahDrawMenu:
+    case kUahDrawMenuItem:
+    case kUahMeasureMenuItem:
+      return b_.Menus().BarMessage(hwnd, msg, wp, lp);
     case WM_TIMER:
       if (wp == kWebViewRetryTimer) {
         User32().KillTimer(hwnd, kWebViewRetryTimer);
@@ -87,6 +92,16 @@ std::optional<LRESULT> NativeWindow::OnMessage(HWND hwnd, UINT msg, WPARAM wp, L
       return std::nullopt;
     case WM_INITMENUPOPUP:
       b_.Menus().EnableEditItems(reinterpret_cast<HMENU>(wp));
+      return std::nullopt;
+    case WM_MENUCHAR:
+      return b_.Menus().MenuChar(wp, lp);
+    case WM_ENTERMENULOOP:
+      TakeKeyboardForMenus();
+      b_.Menus().HookOn();
+      return std::nullopt;
+    case WM_EXITMENULOOP:
+      b_.Menus().HookOff();
+      GiveKeyboardBack();
       return std::nullopt;
     case WM_KEYDOWN:
     case WM_SYSKEYDOWN:

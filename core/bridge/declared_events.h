@@ -1,7 +1,8 @@
 #pragma once
 // Events the native side sends to pages, declared for page-side declarations.
 //
-// A program declares each event it emits once, at namespace scope:
+// A program declares each event it emits once, at namespace scope in one
+// source file (a header would declare it once per file that includes it):
 //
 //   struct Progress { int64_t Done = 0; int64_t Total = 0; };
 //   WISP_RECORD(Progress, (Done, "done"), (Total, "total"))

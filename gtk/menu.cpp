@@ -5,6 +5,8 @@
 
 #include <set>
 
+#include "gtk/menu_look.h"
+
 namespace wisp::gtk {
 
 namespace {
@@ -114,14 +116,23 @@ std::unique_ptr<MenuTree> MenuTree::Popup(const platform::Menu& menu, Chosen cho
 
 void MenuTree::Fill(GtkMenuShell* shell, const platform::Menu& menu) {
   // Which items of this level are radio items drawn as such, and whether the
-  // level needs a check column, follow from the snapshot alone.
+  // level needs a check column, follow from the snapshot alone. A menu (not a
+  // bar) with an icon anywhere gives every item the icon's place.
+  const bool icon_column = GTK_IS_MENU(shell) && HasIconColumn(menu);
   for (const auto& item : menu.Items) {
     if (!item) continue;
     GtkWidget* widget = MakeItem(*item);
     gtk_menu_shell_append(shell, widget);
+    DecorateItem(widget, *item, icon_column);
     // Hidden items are built too (an update may show them) but not shown.
     gtk_widget_set_visible(widget, item->Visible);
   }
+}
+
+void MenuTree::DecorateItem(GtkWidget* widget, const platform::MenuItem& item, bool icon_column) {
+  if (item.Type == platform::MenuItemType::Separator) return;
+  if (icon_column || NeedsDressing(item)) DressItem(widget, item, icon_column);
+  if (item.KeepOpen) SetKeepOpen(widget, true);
 }
 
 GtkWidget* MenuTree::MakeItem(const platform::MenuItem& item) {
@@ -169,7 +180,7 @@ void MenuTree::Bind(Entry& entry) {
   if (!entry.key) return;
   if (accels_) {
     gtk_widget_add_accelerator(entry.widget, "activate", accels_, entry.key->key, entry.key->mods, GTK_ACCEL_VISIBLE);
-  } else if (GtkWidget* label = gtk_bin_get_child(GTK_BIN(entry.widget)); GTK_IS_ACCEL_LABEL(label)) {
+  } else if (GtkLabel* label = ItemLabel(entry.widget); label && GTK_IS_ACCEL_LABEL(label)) {
     // A popup binds no keys but shows the shortcut all the same.
     gtk_accel_label_set_accel(GTK_ACCEL_LABEL(label), entry.key->key, entry.key->mods);
   }
@@ -179,7 +190,7 @@ void MenuTree::Unbind(Entry& entry) {
   if (!entry.key) return;
   if (accels_) {
     gtk_widget_remove_accelerator(entry.widget, accels_, entry.key->key, entry.key->mods);
-  } else if (GtkWidget* label = gtk_bin_get_child(GTK_BIN(entry.widget)); GTK_IS_ACCEL_LABEL(label)) {
+  } else if (GtkLabel* label = ItemLabel(entry.widget); label && GTK_IS_ACCEL_LABEL(label)) {
     gtk_accel_label_set_accel(GTK_ACCEL_LABEL(label), 0, static_cast<GdkModifierType>(0));
   }
   entry.key.reset();
@@ -222,10 +233,8 @@ bool MenuTree::Update(const std::shared_ptr<const platform::MenuItem>& snapshot)
     }
     // Only what changed: each GTK setter queues work of its own (a relayout, a
     // tooltip query), and an update usually changes one thing.
-    if (item.Label != old->Label || item.Subtitle != old->Subtitle || item.Badge != old->Badge) {
-      // The label keeps its mnemonic setting from when the item was made.
-      gtk_menu_item_set_label(GTK_MENU_ITEM(entry.widget), MnemonicLabel(item).c_str());
-    }
+    if (LookChanged(item, *old)) RestyleItem(entry.widget, item);
+    if (item.KeepOpen != old->KeepOpen) SetKeepOpen(entry.widget, item.KeepOpen);
     if (item.Enabled != old->Enabled) gtk_widget_set_sensitive(entry.widget, item.Enabled);
     if (item.Visible != old->Visible) gtk_widget_set_visible(entry.widget, item.Visible);
     if (item.ToolTip != old->ToolTip) {

@@ -85,6 +85,8 @@ class MenuTree {
   MenuTree(GtkAccelGroup* accels, Chosen chosen);
   void Fill(GtkMenuShell* shell, const platform::Menu& menu);
   GtkWidget* MakeItem(const platform::MenuItem& item);
+  // Icon, badge and keep-open behaviour of an item already in its menu.
+  static void DecorateItem(GtkWidget* widget, const platform::MenuItem& item, bool icon_column);
   void Bind(Entry& entry);
   void Unbind(Entry& entry);
   static void SetActiveQuietly(Entry& entry, bool active);

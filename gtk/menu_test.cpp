@@ -893,5 +893,77 @@ TEST_F(GtkMenuTest, BadgesArePillsInTheirColours) {
   Settle(100);
 }
 
+TEST_F(GtkMenuTest, ContextMenuItemsCarryIconsBadgesToolTipsAndStayOpen) {
+  auto mask = std::make_shared<platform::MenuIcon>(Png(32, 0x000000ff), true);
+  auto pin = Item(61, "Pin", MenuItemType::Checkbox);
+  pin->KeepOpen = true;
+  pin->Icon = mask;
+  pin->ToolTip = "Keeps the note on top";
+  auto count = Item(62, "Count");
+  count->Badge = "4";
+  count->BadgeColor = platform::Color{0xd0, 0x20, 0x20, 0xff};
+  recorder_->handles_context_menu = true;
+  recorder_->respond = [&](const platform::ContextMenu& request) {
+    platform::ContextMenuResponse response;
+    auto menu = std::make_shared<platform::Menu>();
+    menu->Items = request.Items;
+    menu->Items.push_back(Item(60, "-", MenuItemType::Separator));
+    menu->Items.push_back(pin);
+    menu->Items.push_back(count);
+    response.Menu = menu;
+    return response;
+  };
+  auto window = Open();
+  ClickAt(40 + 100, 40 + 100, 3);
+  ASSERT_TRUE(StepUntil([&] { return OpenPopupMenu() != nullptr; }, std::chrono::seconds(10)));
+  Settle(300);
+  GtkWidget* open = OpenPopupMenu();
+  Screenshot("context-menu-dressed");
+  GtkWidget* pin_widget = ItemLabelled(open, "Pin");
+  GtkWidget* count_widget = ItemLabelled(open, "Count");
+  ASSERT_NE(pin_widget, nullptr);
+  ASSERT_NE(count_widget, nullptr);
+  EXPECT_STREQ(gtk_widget_get_tooltip_text(pin_widget), "Keeps the note on top");
+  ASSERT_NE(IconImage(pin_widget), nullptr);
+  EXPECT_PRED2(Near, MiddlePixel(IconImage(pin_widget)), TextColour(IconImage(pin_widget)));
+  ASSERT_NE(Badge(count_widget), nullptr);
+  EXPECT_STREQ(gtk_label_get_text(GTK_LABEL(Badge(count_widget))), "4");
+  EXPECT_PRED2(Near, BackgroundColour(Badge(count_widget)), (Rgba8{0xd0, 0x20, 0x20, 255}));
+  // Measured with its pill: the badge ends inside the item, clear of its edge.
+  GtkAllocation pill, row;
+  gtk_widget_get_allocation(Badge(count_widget), &pill);
+  gtk_widget_get_allocation(count_widget, &row);
+  EXPECT_LT(pill.x + pill.width, row.x + row.width - 4) << "the menu was measured before it was dressed";
+  // The engine's own items line up with the icon column.
+  GList* children = gtk_container_get_children(GTK_CONTAINER(open));
+  GtkWidget* engine_item = children ? GTK_WIDGET(children->data) : nullptr;
+  g_list_free(children);
+  ASSERT_NE(engine_item, nullptr);
+  EXPECT_NE(IconImage(engine_item), nullptr);
+
+  // Chosen, the keep-open item reports its click; the menu stays, and shows
+  // the state the core then sends.
+  Click(pin_widget);
+  ASSERT_TRUE(StepUntil([&] { return !recorder_->clicks.empty(); }, std::chrono::seconds(10)));
+  EXPECT_EQ(recorder_->clicks, (std::vector<int64_t>{61}));
+  EXPECT_EQ(OpenPopupMenu(), open) << "the context menu closed";
+  auto checked = std::make_shared<platform::MenuItem>(*pin);
+  checked->Checked = true;
+  backend_->UpdateMenuItem(checked);
+  Settle(100);
+  ASSERT_TRUE(GTK_IS_CHECK_MENU_ITEM(pin_widget));
+  EXPECT_TRUE(gtk_check_menu_item_get_active(GTK_CHECK_MENU_ITEM(pin_widget)));
+  // An update of its looks reaches the open menu too.
+  auto recounted = std::make_shared<platform::MenuItem>(*count);
+  recounted->Badge = "5";
+  backend_->UpdateMenuItem(recounted);
+  EXPECT_STREQ(gtk_label_get_text(GTK_LABEL(Badge(count_widget))), "5");
+  // Any other item closes it as usual.
+  Click(count_widget);
+  ASSERT_TRUE(StepUntil([&] { return recorder_->clicks.size() == 2; }, std::chrono::seconds(10)));
+  EXPECT_EQ(recorder_->clicks, (std::vector<int64_t>{61, 62}));
+  EXPECT_TRUE(StepUntil([&] { return OpenPopupMenu() == nullptr; }, std::chrono::seconds(10)));
+}
+
 }  // namespace
 }  // namespace wisp::gtk

@@ -157,6 +157,7 @@ GtkWidget* MenuTree::MakeItem(const platform::MenuItem& item) {
   entry->item = std::make_shared<const platform::MenuItem>(item);
   if (item.Type == platform::MenuItemType::Separator) {
     // Kept only so that an update can show or hide it.
+    entry->separator = true;
   } else if (item.Submenu) {
     // An item with a submenu opens it; choosing it is not a click.
     entry->opens_submenu = true;
@@ -168,7 +169,11 @@ GtkWidget* MenuTree::MakeItem(const platform::MenuItem& item) {
     g_signal_connect(widget, "activate", G_CALLBACK(OnActivate), entry.get());
     Bind(*entry);
   }
-  by_id_.emplace(item.ID, entry.get());
+  auto [first, fresh] = by_id_.emplace(item.ID, entry.get());
+  if (!fresh) {
+    entry->same_id = first->second->same_id;
+    first->second->same_id = entry.get();
+  }
   entries_.push_back(std::move(entry));
   return widget;
 }
@@ -219,15 +224,15 @@ void MenuTree::OnActivate(GtkMenuItem*, gpointer data) {
 
 bool MenuTree::Update(const std::shared_ptr<const platform::MenuItem>& snapshot) {
   const platform::MenuItem& item = *snapshot;
-  auto [first, last] = by_id_.equal_range(item.ID);
-  if (first == last) return false;
-  for (auto it = first; it != last; ++it) {
-    Entry& entry = *it->second;
+  auto found = by_id_.find(item.ID);
+  if (found == by_id_.end()) return false;
+  for (Entry* e = found->second; e; e = e->same_id) {
+    Entry& entry = *e;
     auto old = std::move(entry.item);
     // A submenu is built once, with its own entries, and its own updates come
     // item by item: the snapshot's submenu is not looked at here.
     entry.item = snapshot;
-    if (GTK_IS_SEPARATOR_MENU_ITEM(entry.widget)) {
+    if (entry.separator) {
       if (item.Visible != old->Visible) gtk_widget_set_visible(entry.widget, item.Visible);
       continue;
     }

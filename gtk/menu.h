@@ -20,6 +20,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include <gtk/gtk.h>
@@ -79,7 +80,9 @@ class MenuTree {
     GtkWidget* widget = nullptr;
     std::shared_ptr<const platform::MenuItem> item;
     bool opens_submenu = false;     // built with a submenu: never a click, no shortcut
+    bool separator = false;
     std::optional<KeyBinding> key;  // bound in the tree's accel group
+    Entry* same_id = nullptr;       // the next entry showing the same item, if any
   };
 
   MenuTree(GtkAccelGroup* accels, Chosen chosen);
@@ -96,7 +99,9 @@ class MenuTree {
   GtkAccelGroup* accels_ = nullptr;
   Chosen chosen_;
   std::vector<std::unique_ptr<Entry>> entries_;  // stable addresses: signal data
-  std::multimap<int64_t, Entry*> by_id_;
+  // Item number -> its first entry. Hashed: a burst of updates over a big menu
+  // looks up every item, and a tree walk per look-up shows in the profile.
+  std::unordered_map<int64_t, Entry*> by_id_;
 };
 
 }  // namespace wisp::gtk

@@ -354,7 +354,7 @@ void UpdateContextMenuItem(const platform::MenuItem& item) {
 
 void NativeWindow::SetMenu(std::shared_ptr<const platform::Menu> menu) {
   if (closed_) return;
-  own_menu_ = menu ? std::make_shared<platform::Menu>(*menu) : nullptr;
+  own_menu_.Reset(std::move(menu));
   InstallMenu();
 }
 
@@ -362,13 +362,11 @@ void NativeWindow::ApplicationMenuChanged() {
   if (!closed_ && !own_menu_) InstallMenu();
 }
 
-void NativeWindow::ApplyMenuItem(const platform::MenuItem& item) {
-  if (own_menu_) own_menu_->Apply(item);
-}
+void NativeWindow::ApplyMenuItem(const std::shared_ptr<const platform::MenuItem>& item) { own_menu_.Apply(item); }
 
 void NativeWindow::InstallMenu() {
   bar_.reset();
-  const platform::Menu* menu = own_menu_ ? own_menu_.get() : backend_.ApplicationMenu();
+  std::shared_ptr<const platform::Menu> menu = own_menu_ ? own_menu_.Current() : backend_.ApplicationMenu();
   if (!menu || menu->Items.empty()) return;
   bar_ = MenuTree::Bar(*menu, accels_, [this](const platform::MenuItem& item) { MenuItemChosen(item); });
   GtkWidget* bar = bar_->Widget();
@@ -495,7 +493,7 @@ bool NativeWindow::HandleContextMenu(WebKitContextMenu* menu, GdkEvent* event, W
 
 void GtkBackend::SetApplicationMenu(std::shared_ptr<const platform::Menu> menu) {
   WISP_DCHECK_ON_UI_THREAD(*this);
-  app_menu_ = menu ? std::make_shared<platform::Menu>(*menu) : nullptr;
+  app_menu_.Reset(std::move(menu));
   for (NativeWindow* window : NativeWindow::All()) window->ApplicationMenuChanged();
 }
 
@@ -503,8 +501,8 @@ void GtkBackend::UpdateMenuItem(std::shared_ptr<const platform::MenuItem> item) 
   WISP_DCHECK_ON_UI_THREAD(*this);
   if (!item) return;
   // The copies first, so that a menu built again later shows the change too.
-  if (app_menu_) app_menu_->Apply(*item);
-  for (NativeWindow* window : NativeWindow::All()) window->ApplyMenuItem(*item);
+  app_menu_.Apply(item);
+  for (NativeWindow* window : NativeWindow::All()) window->ApplyMenuItem(item);
   MenuTree::UpdateAll(item);
   UpdateContextMenuItem(*item);
 }

@@ -770,6 +770,14 @@ TEST_F(GtkMenuTest, IconsInAColumnTemplatesInTheTextColour) {
   GtkWidget* help = gtk_menu_item_get_submenu(GTK_MENU_ITEM(ItemLabelled(bar, "Help")));
   ASSERT_NE(ItemLabelled(help, "About"), nullptr);
   EXPECT_NE(IconImage(ItemLabelled(help, "About")), nullptr);
+
+  // A dressed item keeps its mnemonic.
+  ClickAt(300, 250);  // the pointer over the window gives it the keyboard
+  Keys({XK_Alt_L}, XK_v);
+  EXPECT_TRUE(StepUntil([&] { return gtk_widget_get_mapped(menu); }, std::chrono::seconds(10)))
+      << "Alt+V did not open the dressed View item";
+  gtk_menu_shell_cancel(GTK_MENU_SHELL(bar));
+  Settle(100);
   EXPECT_TRUE(recorder_->clicks.empty());
 }
 

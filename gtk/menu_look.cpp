@@ -472,7 +472,6 @@ bool LookChanged(const platform::MenuItem& now, const platform::MenuItem& before
 }
 
 void RestyleItem(GtkWidget* menu_item, const platform::MenuItem& item) {
-  if (GTK_IS_SEPARATOR_MENU_ITEM(menu_item)) return;
   Dress* dress = DressOf(menu_item);
   if (!dress && !NeedsDressing(item)) {
     // The label keeps its mnemonic setting from when the item was made.

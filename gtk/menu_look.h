@@ -56,7 +56,8 @@ void DressItem(GtkWidget* menu_item, const platform::MenuItem& item, bool icon_s
 bool LookChanged(const platform::MenuItem& now, const platform::MenuItem& before);
 
 // Applies `item`'s label, icon and badge to a built item, dressing it (and
-// giving its menu an icon column) when it gains an icon or a badge.
+// giving its menu an icon column) when it gains an icon or a badge. Not for
+// separators.
 void RestyleItem(GtkWidget* menu_item, const platform::MenuItem& item);
 
 // The icon as a pixbuf `pixels` square (aspect kept, centred), decoded once per

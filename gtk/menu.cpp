@@ -87,8 +87,8 @@ MenuTree::MenuTree(GtkAccelGroup* accels, Chosen chosen) : accels_(accels), chos
 MenuTree::~MenuTree() {
   LiveTrees().erase(this);
   for (auto& entry : entries_) {
-    g_signal_handlers_disconnect_by_data(entry->widget, entry.get());
-    Unbind(*entry);
+    g_signal_handlers_disconnect_by_data(entry.widget, &entry);
+    Unbind(entry);
   }
   if (root_) {
     gtk_widget_destroy(root_);
@@ -151,7 +151,7 @@ GtkWidget* MenuTree::MakeItem(const platform::MenuItem& item) {
   gtk_widget_set_sensitive(widget, item.Enabled);
   if (!item.ToolTip.empty()) gtk_widget_set_tooltip_text(widget, item.ToolTip.c_str());
 
-  auto entry = std::make_unique<Entry>();
+  Entry* entry = &entries_.emplace_back();
   entry->tree = this;
   entry->widget = widget;
   entry->item = std::make_shared<const platform::MenuItem>(item);
@@ -166,15 +166,14 @@ GtkWidget* MenuTree::MakeItem(const platform::MenuItem& item) {
     Fill(GTK_MENU_SHELL(sub), *item.Submenu);
     gtk_menu_item_set_submenu(GTK_MENU_ITEM(widget), sub);
   } else {
-    g_signal_connect(widget, "activate", G_CALLBACK(OnActivate), entry.get());
+    g_signal_connect(widget, "activate", G_CALLBACK(OnActivate), entry);
     Bind(*entry);
   }
-  auto [first, fresh] = by_id_.emplace(item.ID, entry.get());
+  auto [first, fresh] = by_id_.emplace(item.ID, entry);
   if (!fresh) {
     entry->same_id = first->second->same_id;
-    first->second->same_id = entry.get();
+    first->second->same_id = entry;
   }
-  entries_.push_back(std::move(entry));
   return widget;
 }
 

@@ -15,6 +15,7 @@
 // UI thread only.
 
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <map>
 #include <memory>
@@ -98,7 +99,9 @@ class MenuTree {
   GtkWidget* root_ = nullptr;
   GtkAccelGroup* accels_ = nullptr;
   Chosen chosen_;
-  std::vector<std::unique_ptr<Entry>> entries_;  // stable addresses: signal data
+  // Stable addresses (signal data), and side by side in build order, which is
+  // the order a burst of updates over the menu usually comes in.
+  std::deque<Entry> entries_;
   // Item number -> its first entry. Hashed: a burst of updates over a big menu
   // looks up every item, and a tree walk per look-up shows in the profile.
   std::unordered_map<int64_t, Entry*> by_id_;

@@ -30,7 +30,6 @@ bool Menu::Apply(const MenuItem& item) {
 void InstalledMenu::Reset(std::shared_ptr<const Menu> menu) {
   menu_ = std::move(menu);
   refreshes_.clear();
-  numbers_.clear();
   order_ = 0;
   if (menu_) Index(*menu_);
 }
@@ -38,17 +37,19 @@ void InstalledMenu::Reset(std::shared_ptr<const Menu> menu) {
 void InstalledMenu::Index(const Menu& menu) const {
   for (const auto& slot : menu.Items) {
     if (!slot) continue;
-    numbers_.insert(slot->ID);
+    refreshes_.try_emplace(slot->ID);
     if (slot->Submenu) Index(*slot->Submenu);
   }
 }
 
 bool InstalledMenu::Apply(std::shared_ptr<const MenuItem> item) {
-  if (!item || !menu_ || !numbers_.contains(item->ID)) return false;
+  if (!item || !menu_) return false;
+  auto it = refreshes_.find(item->ID);
+  if (it == refreshes_.end()) return false;
+  std::shared_ptr<const Menu> sub = item->Submenu;
+  it->second = Refresh{std::move(item), ++order_};
   // Items inside the new submenu may be refreshed next.
-  if (item->Submenu) Index(*item->Submenu);
-  const int64_t number = item->ID;
-  refreshes_[number] = Refresh{std::move(item), ++order_};
+  if (sub) Index(*sub);
   return true;
 }
 
@@ -82,12 +83,11 @@ std::shared_ptr<const Menu> InstalledMenu::Rebuilt(const std::shared_ptr<const M
 }
 
 std::shared_ptr<const Menu> InstalledMenu::Current() const {
-  if (refreshes_.empty()) return menu_;
+  if (order_ == 0) return menu_;
   menu_ = Rebuilt(menu_, 0);
+  // Start over from the result: numbers of submenus replaced since are gone.
   refreshes_.clear();
   order_ = 0;
-  // Numbers of submenus replaced since are gone from the menu now.
-  numbers_.clear();
   Index(*menu_);
   return menu_;
 }

@@ -29,7 +29,6 @@
 #include <optional>
 #include <string>
 #include <unordered_map>
-#include <unordered_set>
 #include <vector>
 
 #include "platform/forward.h"
@@ -147,7 +146,7 @@ class InstalledMenu {
 
  private:
   struct Refresh {
-    std::shared_ptr<const MenuItem> item;
+    std::shared_ptr<const MenuItem> item;  // none: not refreshed since last read
     uint64_t order = 0;  // later refreshes have larger numbers; all are > 0
   };
   void Index(const Menu& menu) const;
@@ -155,10 +154,10 @@ class InstalledMenu {
 
   // Current() folds the recorded refreshes into menu_: a cache, hence mutable.
   mutable std::shared_ptr<const Menu> menu_;
+  // One entry for every item number of menu_ and of the recorded refreshes'
+  // submenus, so that a refresh costs one look-up.
   mutable std::unordered_map<int64_t, Refresh> refreshes_;
-  // The numbers of the items of menu_ and of the recorded refreshes' submenus.
-  mutable std::unordered_set<int64_t> numbers_;
-  mutable uint64_t order_ = 0;
+  mutable uint64_t order_ = 0;  // the last refresh's; 0 when none is recorded
 };
 
 // The label, then " — " and the subtitle when there is one.

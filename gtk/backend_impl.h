@@ -44,7 +44,7 @@ class GtkBackend final : public platform::BaseBackend {
                  std::optional<platform::Point> at) override;
 
   // The application menu as updated since it was set, or none.
-  const platform::Menu* ApplicationMenu() const { return app_menu_.get(); }
+  std::shared_ptr<const platform::Menu> ApplicationMenu() const { return app_menu_.Current(); }
   // An item of a window-less popup was chosen.
   void AppMenuItemChosen(const platform::MenuItem& item);
 
@@ -62,7 +62,7 @@ class GtkBackend final : public platform::BaseBackend {
   static WebKitWebView* OnCreateWebView(WebKitAutomationSession* session, gpointer self);
 
   platform::AppHandler* handler_ = nullptr;
-  std::shared_ptr<platform::Menu> app_menu_;
+  platform::InstalledMenu app_menu_;
   WebKitWebContext* context_ = nullptr;
   GMainLoop* loop_ = nullptr;
   bool quit_requested_ = false;

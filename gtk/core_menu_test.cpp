@@ -39,6 +39,13 @@ using gtk::test::OpenPopupMenu;
 
 
 
+// A 1x1 opaque black PNG.
+const unsigned char kDotPng[] = {
+    0x89, 0x50, 0x4e, 0x47, 0x0d, 0x0a, 0x1a, 0x0a, 0x00, 0x00, 0x00, 0x0d, 0x49, 0x48, 0x44, 0x52, 0x00, 0x00,
+    0x00, 0x01, 0x00, 0x00, 0x00, 0x01, 0x08, 0x06, 0x00, 0x00, 0x00, 0x1f, 0x15, 0xc4, 0x89, 0x00, 0x00, 0x00,
+    0x0d, 0x49, 0x44, 0x41, 0x54, 0x78, 0x9c, 0x63, 0x60, 0x60, 0x60, 0xf8, 0x0f, 0x00, 0x01, 0x04, 0x01, 0x00,
+    0x5f, 0xe5, 0xc3, 0x4b, 0x00, 0x00, 0x00, 0x00, 0x49, 0x45, 0x4e, 0x44, 0xae, 0x42, 0x60, 0x82};
+
 // Steps run one per tick of the UI loop, each until it says it is done, so
 // that the loop handles the X events between them.
 class Script {
@@ -80,9 +87,19 @@ TEST(GtkCoreMenu, MenuBarAndContextMenuClicksReachClick) {
   wrap->Click = [&](MenuItem& item, const std::shared_ptr<Window>&) {
     clicked.push_back(item.IsChecked() ? "wrap on" : "wrap off");
   };
+  // A keep-open check item with a template icon: chosen twice in one opening.
+  auto pin = std::make_shared<MenuItem>();
+  pin->Label = "Pin";
+  pin->Type = "checkbox";
+  pin->KeepOpen = true;
+  pin->Icon = std::make_shared<platform::MenuIcon>(std::string(reinterpret_cast<const char*>(kDotPng), sizeof kDotPng),
+                                                   true);
+  pin->Click = [&](MenuItem& item, const std::shared_ptr<Window>&) {
+    clicked.push_back(item.IsChecked() ? "pin on" : "pin off");
+  };
   auto file = std::make_shared<MenuItem>();
   file->Label = "&File";
-  file->Submenu = std::vector<MenuItemPtr>{open, wrap};
+  file->Submenu = std::vector<MenuItemPtr>{open, wrap, pin};
 
   size_t engine_items = 0;
   auto on_context_menu = [&](ContextMenuEvent& event) {
@@ -133,6 +150,12 @@ TEST(GtkCoreMenu, MenuBarAndContextMenuClicksReachClick) {
     script.Then([&] { return gtk_widget_get_mapped(submenu); });
   };
 
+  // The menu still open, and its keep-open item showing the model's state.
+  auto pin_shows = [&](bool on) {
+    GtkWidget* item = ItemLabelled(submenu, "Pin");
+    return gtk_widget_get_mapped(submenu) && gtk_check_menu_item_get_active(GTK_CHECK_MENU_ITEM(item)) == on;
+  };
+
   app->WhenReady([&] {
     x = GDK_DISPLAY_XDISPLAY(gdk_display_get_default());
     WindowOptions options;
@@ -164,12 +187,31 @@ TEST(GtkCoreMenu, MenuBarAndContextMenuClicksReachClick) {
     });
     open_file();
     script.Then([&] {
+      GtkWidget* item = ItemLabelled(submenu, "Pin");
+      EXPECT_TRUE(GTK_IS_BOX(gtk_bin_get_child(GTK_BIN(item)))) << "the icon was not shown";
+      click(item);
+      return true;
+    });
+    // The model's state comes back while the menu is still open.
+    script.Then([&] { return clicked.size() == 2 && pin_shows(true); });
+    script.Then([&] {
+      click(ItemLabelled(submenu, "Pin"));
+      return true;
+    });
+    script.Then([&] { return clicked.size() == 3 && pin_shows(false); });
+    script.Then([&] {
+      gtk_menu_shell_cancel(GTK_MENU_SHELL(bar));
+      return true;
+    });
+    script.Then([&] { return !gtk_widget_get_mapped(submenu); });
+    open_file();
+    script.Then([&] {
       click(ItemLabelled(submenu, "_Open"));
       return true;
     });
     // A right-click in the page, well below the menu bar.
     script.Then([&] {
-      if (clicked.size() < 2) return false;
+      if (clicked.size() < 4) return false;
       gint ox = 0, oy = 0;
       gdk_window_get_origin(gtk_widget_get_window(bar), &ox, &oy);
       click_at(ox + 200, oy + 160, 3);
@@ -183,15 +225,16 @@ TEST(GtkCoreMenu, MenuBarAndContextMenuClicksReachClick) {
       return true;
     });
     script.Then([&] {
-      if (clicked.size() < 3) return false;
+      if (clicked.size() < 5) return false;
       App().Quit();
       return true;
     });
     script.Start();
   });
   ASSERT_TRUE(app->Run().ok());
-  EXPECT_EQ(clicked, (std::vector<std::string>{"wrap on", "open", "hi"}));
+  EXPECT_EQ(clicked, (std::vector<std::string>{"wrap on", "pin on", "pin off", "open", "hi"}));
   EXPECT_TRUE(wrap->IsChecked());
+  EXPECT_FALSE(pin->IsChecked());
   EXPECT_GT(engine_items, 0u) << "the engine's own items did not reach the core";
 
   window.reset();

@@ -5,6 +5,8 @@
 
 #include <set>
 
+#include "gtk/menu_look.h"
+
 namespace wisp::gtk {
 
 namespace {
@@ -85,8 +87,8 @@ MenuTree::MenuTree(GtkAccelGroup* accels, Chosen chosen) : accels_(accels), chos
 MenuTree::~MenuTree() {
   LiveTrees().erase(this);
   for (auto& entry : entries_) {
-    g_signal_handlers_disconnect_by_data(entry->widget, entry.get());
-    Unbind(*entry);
+    g_signal_handlers_disconnect_by_data(entry.widget, &entry);
+    Unbind(entry);
   }
   if (root_) {
     gtk_widget_destroy(root_);
@@ -114,14 +116,23 @@ std::unique_ptr<MenuTree> MenuTree::Popup(const platform::Menu& menu, Chosen cho
 
 void MenuTree::Fill(GtkMenuShell* shell, const platform::Menu& menu) {
   // Which items of this level are radio items drawn as such, and whether the
-  // level needs a check column, follow from the snapshot alone.
+  // level needs a check column, follow from the snapshot alone. A menu (not a
+  // bar) with an icon anywhere gives every item the icon's place.
+  const bool icon_column = GTK_IS_MENU(shell) && HasIconColumn(menu);
   for (const auto& item : menu.Items) {
     if (!item) continue;
     GtkWidget* widget = MakeItem(*item);
     gtk_menu_shell_append(shell, widget);
+    DecorateItem(widget, *item, icon_column);
     // Hidden items are built too (an update may show them) but not shown.
     gtk_widget_set_visible(widget, item->Visible);
   }
+}
+
+void MenuTree::DecorateItem(GtkWidget* widget, const platform::MenuItem& item, bool icon_column) {
+  if (item.Type == platform::MenuItemType::Separator) return;
+  if (icon_column || NeedsDressing(item)) DressItem(widget, item, icon_column);
+  if (item.KeepOpen) SetKeepOpen(widget, true);
 }
 
 GtkWidget* MenuTree::MakeItem(const platform::MenuItem& item) {
@@ -140,12 +151,13 @@ GtkWidget* MenuTree::MakeItem(const platform::MenuItem& item) {
   gtk_widget_set_sensitive(widget, item.Enabled);
   if (!item.ToolTip.empty()) gtk_widget_set_tooltip_text(widget, item.ToolTip.c_str());
 
-  auto entry = std::make_unique<Entry>();
+  Entry* entry = &entries_.emplace_back();
   entry->tree = this;
   entry->widget = widget;
   entry->item = std::make_shared<const platform::MenuItem>(item);
   if (item.Type == platform::MenuItemType::Separator) {
     // Kept only so that an update can show or hide it.
+    entry->separator = true;
   } else if (item.Submenu) {
     // An item with a submenu opens it; choosing it is not a click.
     entry->opens_submenu = true;
@@ -154,11 +166,14 @@ GtkWidget* MenuTree::MakeItem(const platform::MenuItem& item) {
     Fill(GTK_MENU_SHELL(sub), *item.Submenu);
     gtk_menu_item_set_submenu(GTK_MENU_ITEM(widget), sub);
   } else {
-    g_signal_connect(widget, "activate", G_CALLBACK(OnActivate), entry.get());
+    g_signal_connect(widget, "activate", G_CALLBACK(OnActivate), entry);
     Bind(*entry);
   }
-  by_id_.emplace(item.ID, entry.get());
-  entries_.push_back(std::move(entry));
+  auto [first, fresh] = by_id_.emplace(item.ID, entry);
+  if (!fresh) {
+    entry->same_id = first->second->same_id;
+    first->second->same_id = entry;
+  }
   return widget;
 }
 
@@ -169,7 +184,7 @@ void MenuTree::Bind(Entry& entry) {
   if (!entry.key) return;
   if (accels_) {
     gtk_widget_add_accelerator(entry.widget, "activate", accels_, entry.key->key, entry.key->mods, GTK_ACCEL_VISIBLE);
-  } else if (GtkWidget* label = gtk_bin_get_child(GTK_BIN(entry.widget)); GTK_IS_ACCEL_LABEL(label)) {
+  } else if (GtkLabel* label = ItemLabel(entry.widget); label && GTK_IS_ACCEL_LABEL(label)) {
     // A popup binds no keys but shows the shortcut all the same.
     gtk_accel_label_set_accel(GTK_ACCEL_LABEL(label), entry.key->key, entry.key->mods);
   }
@@ -179,7 +194,7 @@ void MenuTree::Unbind(Entry& entry) {
   if (!entry.key) return;
   if (accels_) {
     gtk_widget_remove_accelerator(entry.widget, accels_, entry.key->key, entry.key->mods);
-  } else if (GtkWidget* label = gtk_bin_get_child(GTK_BIN(entry.widget)); GTK_IS_ACCEL_LABEL(label)) {
+  } else if (GtkLabel* label = ItemLabel(entry.widget); label && GTK_IS_ACCEL_LABEL(label)) {
     gtk_accel_label_set_accel(GTK_ACCEL_LABEL(label), 0, static_cast<GdkModifierType>(0));
   }
   entry.key.reset();
@@ -208,24 +223,22 @@ void MenuTree::OnActivate(GtkMenuItem*, gpointer data) {
 
 bool MenuTree::Update(const std::shared_ptr<const platform::MenuItem>& snapshot) {
   const platform::MenuItem& item = *snapshot;
-  auto [first, last] = by_id_.equal_range(item.ID);
-  if (first == last) return false;
-  for (auto it = first; it != last; ++it) {
-    Entry& entry = *it->second;
+  auto found = by_id_.find(item.ID);
+  if (found == by_id_.end()) return false;
+  for (Entry* e = found->second; e; e = e->same_id) {
+    Entry& entry = *e;
     auto old = std::move(entry.item);
     // A submenu is built once, with its own entries, and its own updates come
     // item by item: the snapshot's submenu is not looked at here.
     entry.item = snapshot;
-    if (GTK_IS_SEPARATOR_MENU_ITEM(entry.widget)) {
+    if (entry.separator) {
       if (item.Visible != old->Visible) gtk_widget_set_visible(entry.widget, item.Visible);
       continue;
     }
     // Only what changed: each GTK setter queues work of its own (a relayout, a
     // tooltip query), and an update usually changes one thing.
-    if (item.Label != old->Label || item.Subtitle != old->Subtitle || item.Badge != old->Badge) {
-      // The label keeps its mnemonic setting from when the item was made.
-      gtk_menu_item_set_label(GTK_MENU_ITEM(entry.widget), MnemonicLabel(item).c_str());
-    }
+    if (LookChanged(item, *old)) RestyleItem(entry.widget, item);
+    if (item.KeepOpen != old->KeepOpen) SetKeepOpen(entry.widget, item.KeepOpen);
     if (item.Enabled != old->Enabled) gtk_widget_set_sensitive(entry.widget, item.Enabled);
     if (item.Visible != old->Visible) gtk_widget_set_visible(entry.widget, item.Visible);
     if (item.ToolTip != old->ToolTip) {

@@ -15,11 +15,13 @@
 // UI thread only.
 
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <map>
 #include <memory>
 #include <optional>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include <gtk/gtk.h>
@@ -79,12 +81,16 @@ class MenuTree {
     GtkWidget* widget = nullptr;
     std::shared_ptr<const platform::MenuItem> item;
     bool opens_submenu = false;     // built with a submenu: never a click, no shortcut
+    bool separator = false;
     std::optional<KeyBinding> key;  // bound in the tree's accel group
+    Entry* same_id = nullptr;       // the next entry showing the same item, if any
   };
 
   MenuTree(GtkAccelGroup* accels, Chosen chosen);
   void Fill(GtkMenuShell* shell, const platform::Menu& menu);
   GtkWidget* MakeItem(const platform::MenuItem& item);
+  // Icon, badge and keep-open behaviour of an item already in its menu.
+  static void DecorateItem(GtkWidget* widget, const platform::MenuItem& item, bool icon_column);
   void Bind(Entry& entry);
   void Unbind(Entry& entry);
   static void SetActiveQuietly(Entry& entry, bool active);
@@ -93,8 +99,12 @@ class MenuTree {
   GtkWidget* root_ = nullptr;
   GtkAccelGroup* accels_ = nullptr;
   Chosen chosen_;
-  std::vector<std::unique_ptr<Entry>> entries_;  // stable addresses: signal data
-  std::multimap<int64_t, Entry*> by_id_;
+  // Stable addresses (signal data), and side by side in build order, which is
+  // the order a burst of updates over the menu usually comes in.
+  std::deque<Entry> entries_;
+  // Item number -> its first entry. Hashed: a burst of updates over a big menu
+  // looks up every item, and a tree walk per look-up shows in the profile.
+  std::unordered_map<int64_t, Entry*> by_id_;
 };
 
 }  // namespace wisp::gtk

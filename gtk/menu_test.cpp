@@ -8,14 +8,18 @@
 #include <gtk/gtk.h>
 
 #include <algorithm>
+#include <cmath>
 #include <chrono>
 #include <cstdlib>
 #include <functional>
+#include <iostream>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "gtk/backend_fixture.h"
 #include "gtk/menu.h"
+#include "gtk/menu_look.h"
 #include "gtk/native_window.h"
 #include "platform/base_window.h"
 #include "platform/menu.h"
@@ -131,6 +135,129 @@ std::shared_ptr<const platform::Menu> MenuOf(std::vector<std::shared_ptr<platfor
   auto menu = std::make_shared<platform::Menu>();
   menu->Items.assign(items.begin(), items.end());
   return menu;
+}
+
+// PNG bytes of a `size` square: transparent, with its middle half filled with
+// `rgba` (0xRRGGBBAA).
+std::string Png(int size, guint32 rgba) {
+  GdkPixbuf* image = gdk_pixbuf_new(GDK_COLORSPACE_RGB, TRUE, 8, size, size);
+  gdk_pixbuf_fill(image, 0);
+  GdkPixbuf* middle = gdk_pixbuf_new_subpixbuf(image, size / 4, size / 4, size / 2, size / 2);
+  gdk_pixbuf_fill(middle, rgba);
+  g_object_unref(middle);
+  gchar* bytes = nullptr;
+  gsize length = 0;
+  EXPECT_TRUE(gdk_pixbuf_save_to_buffer(image, &bytes, &length, "png", nullptr, nullptr));
+  std::string out(bytes, length);
+  g_free(bytes);
+  g_object_unref(image);
+  return out;
+}
+
+struct Rgba8 {
+  int r = 0, g = 0, b = 0, a = 0;
+};
+std::ostream& operator<<(std::ostream& out, const Rgba8& c) {
+  return out << "rgba(" << c.r << "," << c.g << "," << c.b << "," << c.a << ")";
+}
+bool Near(const Rgba8& x, const Rgba8& y) {
+  return std::abs(x.r - y.r) <= 1 && std::abs(x.g - y.g) <= 1 && std::abs(x.b - y.b) <= 1 && std::abs(x.a - y.a) <= 1;
+}
+Rgba8 Rgba8Of(const GdkRGBA& c) {
+  auto byte = [](double v) { return static_cast<int>(std::lround(v * 255)); };
+  return {byte(c.red), byte(c.green), byte(c.blue), byte(c.alpha)};
+}
+
+// The icon image of a dressed item, or none.
+GtkWidget* IconImage(GtkWidget* menu_item) {
+  GtkWidget* box = gtk_bin_get_child(GTK_BIN(menu_item));
+  if (!box || !GTK_IS_BOX(box)) return nullptr;
+  GtkWidget* found = nullptr;
+  GList* parts = gtk_container_get_children(GTK_CONTAINER(box));
+  for (GList* l = parts; l && !found; l = l->next) {
+    if (GTK_IS_IMAGE(l->data)) found = GTK_WIDGET(l->data);
+  }
+  g_list_free(parts);
+  return found;
+}
+
+// The badge label of a dressed item, or none.
+GtkWidget* Badge(GtkWidget* menu_item) {
+  GtkWidget* box = gtk_bin_get_child(GTK_BIN(menu_item));
+  if (!box || !GTK_IS_BOX(box)) return nullptr;
+  GtkWidget* found = nullptr;
+  GList* parts = gtk_container_get_children(GTK_CONTAINER(box));
+  for (GList* l = parts; l && !found; l = l->next) {
+    if (gtk_style_context_has_class(gtk_widget_get_style_context(GTK_WIDGET(l->data)), "wisp-menu-badge")) {
+      found = GTK_WIDGET(l->data);
+    }
+  }
+  g_list_free(parts);
+  return found;
+}
+
+// The middle pixel of what an icon image shows (straight alpha).
+Rgba8 MiddlePixel(GtkWidget* image) {
+  if (gtk_image_get_storage_type(GTK_IMAGE(image)) != GTK_IMAGE_SURFACE) return {};
+  cairo_surface_t* surface = nullptr;
+  g_object_get(image, "surface", &surface, nullptr);
+  if (!surface) return {};
+  cairo_surface_flush(surface);
+  int w = cairo_image_surface_get_width(surface), h = cairo_image_surface_get_height(surface);
+  const unsigned char* row = cairo_image_surface_get_data(surface) + (h / 2) * cairo_image_surface_get_stride(surface);
+  uint32_t px = reinterpret_cast<const uint32_t*>(row)[w / 2];
+  cairo_surface_destroy(surface);
+  Rgba8 out{static_cast<int>(px >> 16 & 255), static_cast<int>(px >> 8 & 255), static_cast<int>(px & 255),
+            static_cast<int>(px >> 24)};
+  if (out.a > 0 && out.a < 255) {  // cairo keeps colours premultiplied
+    out.r = out.r * 255 / out.a, out.g = out.g * 255 / out.a, out.b = out.b * 255 / out.a;
+  }
+  return out;
+}
+
+Rgba8 TextColour(GtkWidget* widget) {
+  GtkStyleContext* style = gtk_widget_get_style_context(widget);
+  GdkRGBA colour;
+  gtk_style_context_get_color(style, gtk_style_context_get_state(style), &colour);
+  return Rgba8Of(colour);
+}
+
+Rgba8 BackgroundColour(GtkWidget* widget) {
+  GtkStyleContext* style = gtk_widget_get_style_context(widget);
+  GdkRGBA* colour = nullptr;
+  gtk_style_context_get(style, gtk_style_context_get_state(style), "background-color", &colour, nullptr);
+  Rgba8 out = colour ? Rgba8Of(*colour) : Rgba8{};
+  if (colour) gdk_rgba_free(colour);
+  return out;
+}
+
+TEST(GtkMenuIcon, DecodedOncePerIconAndOnlyFromPng) {
+  platform::MenuIcon icon(Png(32, 0xff0000ff), false);
+  GdkPixbuf* first = MenuIconPixbuf(icon, 16);
+  GdkPixbuf* again = MenuIconPixbuf(icon, 16);
+  ASSERT_NE(first, nullptr);
+  EXPECT_EQ(first, again) << "the icon was decoded or scaled a second time";
+  EXPECT_EQ(gdk_pixbuf_get_width(first), 16);
+  EXPECT_EQ(gdk_pixbuf_get_height(first), 16);
+  GdkPixbuf* big = MenuIconPixbuf(icon, 32);
+  ASSERT_NE(big, nullptr);
+  EXPECT_EQ(gdk_pixbuf_get_width(big), 32);
+  for (GdkPixbuf* p : {first, again, big}) g_object_unref(p);
+
+  std::string huge = Png(8, 0xff);
+  huge[16] = 0, huge[17] = 0, huge[18] = 0x10, huge[19] = 0;  // a width of 4096 in the header
+  std::string gif = "GIF89a\x01\x00\x01\x00\x00\x00\x00;";
+  struct Case {
+    const char* what;
+    std::string bytes;
+  } refused[] = {{"empty", ""}, {"not an image", "hello, menus"}, {"a GIF", gif}, {"too large", huge},
+                 {"cut short", Png(16, 0xff).substr(0, 40)}};
+  for (const auto& c : refused) {
+    SCOPED_TRACE(c.what);
+    platform::MenuIcon bad(c.bytes, true);
+    EXPECT_EQ(MenuIconPixbuf(bad, 16), nullptr);
+    EXPECT_EQ(MenuIconPixbuf(bad, 16), nullptr);
+  }
 }
 
 // The labels of a menu shell's items, in order (separators as "-").
@@ -533,6 +660,317 @@ TEST_F(GtkMenuTest, ContextMenuAnswers) {
     }
   }
   EXPECT_TRUE(recorder_->clicks.empty());
+}
+
+TEST_F(GtkMenuTest, IconsInAColumnTemplatesInTheTextColour) {
+  auto window = Open();
+  auto red = std::make_shared<platform::MenuIcon>(Png(32, 0xd02020ff), false);
+  auto mask = std::make_shared<platform::MenuIcon>(Png(32, 0x000000ff), true);
+  auto colour = Item(2, "Colour");
+  colour->Icon = red;
+  auto mono = Item(3, "Template", MenuItemType::Normal, "Ctrl+T");
+  mono->Icon = mask;
+  auto tinted = Item(4, "Tinted");
+  tinted->Icon = mask;
+  tinted->IconColor = platform::Color{0x20, 0xa0, 0x40, 0xff};
+  auto plain = Item(5, "Plain");
+  auto off = Item(6, "Off");
+  off->Icon = red;
+  off->Enabled = false;
+  auto off_mono = Item(7, "Off template");
+  off_mono->Icon = mask;
+  off_mono->Enabled = false;
+  auto view = Sub(1, "&View", {colour, mono, tinted, plain, off, off_mono});
+  view->Icon = red;
+  window->SetMenu(MenuOf({view, Sub(8, "Help", {Item(9, "About")})}));
+  Settle(200);
+  GtkWidget* bar = window->MenuBarWidget();
+  GtkWidget* view_item = ItemLabelled(bar, "_View");
+  ASSERT_NE(view_item, nullptr);
+  // In the bar only the item with an icon has one: a bar has no icon column.
+  ASSERT_NE(IconImage(view_item), nullptr);
+  EXPECT_EQ(IconImage(ItemLabelled(bar, "Help")), nullptr);
+
+  Click(view_item);
+  GtkWidget* menu = gtk_menu_item_get_submenu(GTK_MENU_ITEM(view_item));
+  ASSERT_TRUE(StepUntil([&] { return gtk_widget_get_mapped(menu); }, std::chrono::seconds(10)));
+  Settle(200);
+  Screenshot("menu-icons");
+  GtkWidget* widgets[6];
+  const char* labels[] = {"Colour", "Template", "Tinted", "Plain", "Off", "Off template"};
+  for (int i = 0; i < 6; ++i) {
+    SCOPED_TRACE(labels[i]);
+    widgets[i] = ItemLabelled(menu, labels[i]);
+    ASSERT_NE(widgets[i], nullptr);
+    GtkWidget* image = IconImage(widgets[i]);
+    ASSERT_NE(image, nullptr) << "no icon column";
+    EXPECT_TRUE(gtk_widget_get_mapped(image));
+    EXPECT_EQ(gtk_widget_get_allocated_width(image), kMenuIconSize);
+    EXPECT_EQ(gtk_widget_get_allocated_height(image), kMenuIconSize);
+    // Every label starts after the column, with an icon or without.
+    gint x = 0, y = 0, first_x = 0;
+    gtk_widget_translate_coordinates(GTK_WIDGET(ItemLabel(widgets[i])), menu, 0, 0, &x, &y);
+    gtk_widget_translate_coordinates(GTK_WIDGET(ItemLabel(widgets[0])), menu, 0, 0, &first_x, &y);
+    EXPECT_EQ(x, first_x);
+  }
+  auto [w_colour, w_mono, w_tinted, w_plain, w_off, w_off_mono] = widgets;
+  EXPECT_EQ(gtk_image_get_storage_type(GTK_IMAGE(IconImage(w_plain))), GTK_IMAGE_EMPTY);
+  // The shortcut is still shown beside a dressed label.
+  EXPECT_GT(gtk_accel_label_get_accel_width(GTK_ACCEL_LABEL(ItemLabel(w_mono))), 0u);
+
+  struct Case {
+    const char* what;
+    GtkWidget* item;
+    Rgba8 want;
+  } cases[] = {
+      {"colour icon as it is", w_colour, {0xd0, 0x20, 0x20, 255}},
+      {"template in the text colour", w_mono, TextColour(IconImage(w_mono))},
+      {"template in its own colour", w_tinted, {0x20, 0xa0, 0x40, 255}},
+      {"disabled colour icon faded", w_off, {0xd0, 0x20, 0x20, 102}},
+      {"disabled template in the disabled text colour", w_off_mono, TextColour(IconImage(w_off_mono))},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_PRED2(Near, MiddlePixel(IconImage(c.item)), c.want);
+  }
+  EXPECT_FALSE(Near(TextColour(IconImage(w_mono)), TextColour(IconImage(w_off_mono))))
+      << "the theme gives disabled text no colour of its own: the test shows nothing";
+
+  // Hovered, the template follows the highlighted text colour.
+  Rgba8 before = MiddlePixel(IconImage(w_mono));
+  GtkAllocation a;
+  gtk_widget_get_allocation(w_mono, &a);
+  gint ox = 0, oy = 0;
+  gdk_window_get_origin(gtk_widget_get_window(w_mono), &ox, &oy);
+  XTestFakeMotionEvent(x_, -1, ox + a.x + a.width / 2, oy + a.y + a.height / 2, CurrentTime);
+  XFlush(x_);
+  Settle(200);
+  EXPECT_EQ(gtk_menu_shell_get_selected_item(GTK_MENU_SHELL(menu)), w_mono);
+  EXPECT_PRED2(Near, MiddlePixel(IconImage(w_mono)), TextColour(IconImage(w_mono)));
+  Screenshot("menu-icons-hover");
+  if (Near(before, MiddlePixel(IconImage(w_mono)))) {
+    std::cout << "note: the theme's highlighted text has the plain text's colour\n";
+  }
+
+  // Updates: an icon given and one taken away, in the open menu.
+  plain->Icon = red;
+  backend_->UpdateMenuItem(std::make_shared<const platform::MenuItem>(*plain));
+  EXPECT_PRED2(Near, MiddlePixel(IconImage(w_plain)), (Rgba8{0xd0, 0x20, 0x20, 255}));
+  mono->Icon = nullptr;
+  backend_->UpdateMenuItem(std::make_shared<const platform::MenuItem>(*mono));
+  EXPECT_EQ(gtk_image_get_storage_type(GTK_IMAGE(IconImage(w_mono))), GTK_IMAGE_EMPTY);
+  EXPECT_TRUE(gtk_widget_get_visible(IconImage(w_mono))) << "the column keeps its place";
+  gtk_menu_shell_cancel(GTK_MENU_SHELL(bar));
+  Settle(100);
+
+  // A menu without icons gains its column with its first icon.
+  auto about = Item(9, "About");
+  about->Icon = mask;
+  backend_->UpdateMenuItem(std::make_shared<const platform::MenuItem>(*about));
+  GtkWidget* help = gtk_menu_item_get_submenu(GTK_MENU_ITEM(ItemLabelled(bar, "Help")));
+  ASSERT_NE(ItemLabelled(help, "About"), nullptr);
+  EXPECT_NE(IconImage(ItemLabelled(help, "About")), nullptr);
+
+  // A dressed item keeps its mnemonic.
+  ClickAt(300, 250);  // the pointer over the window gives it the keyboard
+  Keys({XK_Alt_L}, XK_v);
+  EXPECT_TRUE(StepUntil([&] { return gtk_widget_get_mapped(menu); }, std::chrono::seconds(10)))
+      << "Alt+V did not open the dressed View item";
+  gtk_menu_shell_cancel(GTK_MENU_SHELL(bar));
+  Settle(100);
+  EXPECT_TRUE(recorder_->clicks.empty());
+}
+
+TEST_F(GtkMenuTest, KeepOpenItemIsChosenWithoutClosingItsMenu) {
+  auto window = Open();
+  auto wrap = Item(41, "&Wrap", MenuItemType::Checkbox);
+  wrap->KeepOpen = true;
+  auto zoom = Item(42, "Zoom in");
+  zoom->KeepOpen = true;
+  auto menu = MenuOf({wrap, zoom, Item(43, "Done")});
+  bool ran = false;
+  std::function<gboolean()> step = [&]() -> gboolean {
+    GtkWidget* open = OpenPopupMenu();
+    if (!open || !gtk_widget_get_mapped(open)) return G_SOURCE_CONTINUE;
+    ran = true;
+    Settle(100);
+    GtkWidget* wrap_widget = ItemLabelled(open, "_Wrap");
+    auto active = [&] { return gtk_check_menu_item_get_active(GTK_CHECK_MENU_ITEM(wrap_widget)); };
+    Click(wrap_widget);
+    EXPECT_EQ(recorder_->clicks, (std::vector<int64_t>{41}));
+    EXPECT_TRUE(gtk_widget_get_mapped(open)) << "a click closed the menu";
+    // The item shows the model's state, which the model then sends.
+    EXPECT_FALSE(active());
+    auto checked = std::make_shared<platform::MenuItem>(*wrap);
+    checked->Checked = true;
+    backend_->UpdateMenuItem(checked);
+    EXPECT_TRUE(active());
+    Settle(100);
+    Screenshot("keep-open");
+    // Enter on the item under the pointer, then its mnemonic.
+    Keys({}, XK_Return);
+    EXPECT_TRUE(gtk_widget_get_mapped(open)) << "Enter closed the menu";
+    Keys({}, XK_w);
+    EXPECT_TRUE(gtk_widget_get_mapped(open)) << "the mnemonic closed the menu";
+    Click(ItemLabelled(open, "Zoom in"));
+    EXPECT_TRUE(gtk_widget_get_mapped(open));
+    EXPECT_EQ(recorder_->clicks, (std::vector<int64_t>{41, 41, 41, 42}));
+    // Any other item closes it as usual.
+    Click(ItemLabelled(open, "Done"));
+    return G_SOURCE_REMOVE;
+  };
+  g_timeout_add(100, [](gpointer f) -> gboolean { return (*static_cast<std::function<gboolean()>*>(f))(); }, &step);
+  backend_->PopupMenu(menu, window, platform::Point{20, 20});
+  EXPECT_TRUE(ran);
+  EXPECT_EQ(recorder_->clicks, (std::vector<int64_t>{41, 41, 41, 42, 43}));
+  EXPECT_EQ(OpenPopupMenu(), nullptr);
+}
+
+TEST_F(GtkMenuTest, BadgesArePillsInTheirColours) {
+  auto window = Open();
+  auto inbox = Item(51, "Inbox");
+  inbox->Badge = "3";
+  inbox->BadgeColor = platform::Color{0xd0, 0x20, 0x20, 0xff};
+  inbox->BadgeTextColor = platform::Color{0xff, 0xff, 0xff, 0xff};
+  auto drafts = Item(52, "Drafts");
+  drafts->Badge = "12";
+  drafts->BadgeColor = platform::Color{0xff, 0xe0, 0x66, 0xff};
+  auto news = Item(53, "News", MenuItemType::Normal, "Ctrl+N");
+  news->Badge = "new";
+  news->Subtitle = "today";
+  news->ToolTip = "What came in today";
+  auto plain = Item(54, "Plain");
+  window->SetMenu(MenuOf({Sub(50, "Mail", {inbox, drafts, news, plain})}));
+  Settle(200);
+  GtkWidget* bar = window->MenuBarWidget();
+  Click(ItemLabelled(bar, "Mail"));
+  GtkWidget* mail = gtk_menu_item_get_submenu(GTK_MENU_ITEM(ItemLabelled(bar, "Mail")));
+  ASSERT_TRUE(StepUntil([&] { return gtk_widget_get_mapped(mail); }, std::chrono::seconds(10)));
+  Settle(200);
+  Screenshot("menu-badges");
+
+  GdkRGBA accent{}, accent_text{};
+  GtkStyleContext* bar_style = gtk_widget_get_style_context(bar);
+  ASSERT_TRUE(gtk_style_context_lookup_color(bar_style, "theme_selected_bg_color", &accent));
+  ASSERT_TRUE(gtk_style_context_lookup_color(bar_style, "theme_selected_fg_color", &accent_text));
+  struct Case {
+    const char* label;  // the label shows no badge text
+    const char* badge;
+    Rgba8 background, text;
+  } cases[] = {
+      {"Inbox", "3", {0xd0, 0x20, 0x20, 255}, {255, 255, 255, 255}},
+      {"Drafts", "12", {0xff, 0xe0, 0x66, 255}, {0, 0, 0, 255}},  // dark text on a light pill
+      {"News — today", "new", Rgba8Of(accent), Rgba8Of(accent_text)},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    GtkWidget* item = ItemLabelled(mail, c.label);
+    ASSERT_NE(item, nullptr);
+    GtkWidget* badge = Badge(item);
+    ASSERT_NE(badge, nullptr);
+    EXPECT_TRUE(gtk_widget_get_mapped(badge));
+    EXPECT_STREQ(gtk_label_get_text(GTK_LABEL(badge)), c.badge);
+    EXPECT_PRED2(Near, BackgroundColour(badge), c.background);
+    EXPECT_PRED2(Near, TextColour(badge), c.text);
+    // No icon in this menu: no icon column.
+    EXPECT_FALSE(gtk_widget_get_visible(IconImage(item)));
+  }
+  GtkWidget* news_widget = ItemLabelled(mail, "News — today");
+  EXPECT_STREQ(gtk_widget_get_tooltip_text(news_widget), "What came in today");
+  EXPECT_GT(gtk_accel_label_get_accel_width(GTK_ACCEL_LABEL(ItemLabel(news_widget))), 0u);
+  GtkWidget* plain_widget = ItemLabelled(mail, "Plain");
+  EXPECT_EQ(Badge(plain_widget), nullptr) << "an item without badge or icon stays GTK's own";
+
+  // Updates in place: a new colour, a badge taken away, a first badge.
+  GtkWidget* inbox_widget = ItemLabelled(mail, "Inbox");
+  GtkWidget* inbox_badge = Badge(inbox_widget);
+  inbox->BadgeColor = platform::Color{0x20, 0x60, 0xd0, 0xff};
+  backend_->UpdateMenuItem(std::make_shared<const platform::MenuItem>(*inbox));
+  EXPECT_PRED2(Near, BackgroundColour(inbox_badge), (Rgba8{0x20, 0x60, 0xd0, 255}));
+  inbox->Badge = "";
+  backend_->UpdateMenuItem(std::make_shared<const platform::MenuItem>(*inbox));
+  EXPECT_FALSE(gtk_widget_get_visible(inbox_badge));
+  EXPECT_STREQ(gtk_label_get_label(ItemLabel(inbox_widget)), "Inbox");
+  plain->Badge = "9";
+  backend_->UpdateMenuItem(std::make_shared<const platform::MenuItem>(*plain));
+  EXPECT_EQ(ItemLabelled(mail, "Plain"), plain_widget);
+  ASSERT_NE(Badge(plain_widget), nullptr);
+  EXPECT_STREQ(gtk_label_get_text(GTK_LABEL(Badge(plain_widget))), "9");
+  EXPECT_TRUE(gtk_widget_get_mapped(Badge(plain_widget)));
+  gtk_menu_shell_cancel(GTK_MENU_SHELL(bar));
+  Settle(100);
+}
+
+TEST_F(GtkMenuTest, ContextMenuItemsCarryIconsBadgesToolTipsAndStayOpen) {
+  auto mask = std::make_shared<platform::MenuIcon>(Png(32, 0x000000ff), true);
+  auto pin = Item(61, "Pin", MenuItemType::Checkbox);
+  pin->KeepOpen = true;
+  pin->Icon = mask;
+  pin->ToolTip = "Keeps the note on top";
+  auto count = Item(62, "Count");
+  count->Badge = "4";
+  count->BadgeColor = platform::Color{0xd0, 0x20, 0x20, 0xff};
+  recorder_->handles_context_menu = true;
+  recorder_->respond = [&](const platform::ContextMenu& request) {
+    platform::ContextMenuResponse response;
+    auto menu = std::make_shared<platform::Menu>();
+    menu->Items = request.Items;
+    menu->Items.push_back(Item(60, "-", MenuItemType::Separator));
+    menu->Items.push_back(pin);
+    menu->Items.push_back(count);
+    response.Menu = menu;
+    return response;
+  };
+  auto window = Open();
+  ClickAt(40 + 100, 40 + 100, 3);
+  ASSERT_TRUE(StepUntil([&] { return OpenPopupMenu() != nullptr; }, std::chrono::seconds(10)));
+  Settle(300);
+  GtkWidget* open = OpenPopupMenu();
+  Screenshot("context-menu-dressed");
+  GtkWidget* pin_widget = ItemLabelled(open, "Pin");
+  GtkWidget* count_widget = ItemLabelled(open, "Count");
+  ASSERT_NE(pin_widget, nullptr);
+  ASSERT_NE(count_widget, nullptr);
+  EXPECT_STREQ(gtk_widget_get_tooltip_text(pin_widget), "Keeps the note on top");
+  ASSERT_NE(IconImage(pin_widget), nullptr);
+  EXPECT_PRED2(Near, MiddlePixel(IconImage(pin_widget)), TextColour(IconImage(pin_widget)));
+  ASSERT_NE(Badge(count_widget), nullptr);
+  EXPECT_STREQ(gtk_label_get_text(GTK_LABEL(Badge(count_widget))), "4");
+  EXPECT_PRED2(Near, BackgroundColour(Badge(count_widget)), (Rgba8{0xd0, 0x20, 0x20, 255}));
+  // Measured with its pill: the badge ends inside the item, clear of its edge.
+  GtkAllocation pill, row;
+  gtk_widget_get_allocation(Badge(count_widget), &pill);
+  gtk_widget_get_allocation(count_widget, &row);
+  EXPECT_LT(pill.x + pill.width, row.x + row.width - 4) << "the menu was measured before it was dressed";
+  // The engine's own items line up with the icon column.
+  GList* children = gtk_container_get_children(GTK_CONTAINER(open));
+  GtkWidget* engine_item = children ? GTK_WIDGET(children->data) : nullptr;
+  g_list_free(children);
+  ASSERT_NE(engine_item, nullptr);
+  EXPECT_NE(IconImage(engine_item), nullptr);
+
+  // Chosen, the keep-open item reports its click; the menu stays, and shows
+  // the state the core then sends.
+  Click(pin_widget);
+  ASSERT_TRUE(StepUntil([&] { return !recorder_->clicks.empty(); }, std::chrono::seconds(10)));
+  EXPECT_EQ(recorder_->clicks, (std::vector<int64_t>{61}));
+  EXPECT_EQ(OpenPopupMenu(), open) << "the context menu closed";
+  auto checked = std::make_shared<platform::MenuItem>(*pin);
+  checked->Checked = true;
+  backend_->UpdateMenuItem(checked);
+  Settle(100);
+  ASSERT_TRUE(GTK_IS_CHECK_MENU_ITEM(pin_widget));
+  EXPECT_TRUE(gtk_check_menu_item_get_active(GTK_CHECK_MENU_ITEM(pin_widget)));
+  // An update of its looks reaches the open menu too.
+  auto recounted = std::make_shared<platform::MenuItem>(*count);
+  recounted->Badge = "5";
+  backend_->UpdateMenuItem(recounted);
+  EXPECT_STREQ(gtk_label_get_text(GTK_LABEL(Badge(count_widget))), "5");
+  // Any other item closes it as usual.
+  Click(count_widget);
+  ASSERT_TRUE(StepUntil([&] { return recorder_->clicks.size() == 2; }, std::chrono::seconds(10)));
+  EXPECT_EQ(recorder_->clicks, (std::vector<int64_t>{61, 62}));
+  EXPECT_TRUE(StepUntil([&] { return OpenPopupMenu() == nullptr; }, std::chrono::seconds(10)));
 }
 
 }  // namespace

@@ -6,6 +6,8 @@
 
 #include <string>
 
+#include "gtk/menu_look.h"
+
 namespace wisp::gtk::test {
 
 // The popup menu on screen now (a GtkMenu in a mapped popup window), or none.
@@ -22,12 +24,14 @@ inline GtkWidget* OpenPopupMenu() {
   return found;
 }
 
-// The item of `shell` whose label is `label`, or none.
+// The item of `shell` whose label is `label` (with its mnemonic marks), or none;
+// items dressed with an icon or a badge are found by their text too.
 inline GtkWidget* ItemLabelled(GtkWidget* shell, const std::string& label) {
   GtkWidget* found = nullptr;
   GList* children = gtk_container_get_children(GTK_CONTAINER(shell));
   for (GList* l = children; l && !found; l = l->next) {
-    const char* text = GTK_IS_MENU_ITEM(l->data) ? gtk_menu_item_get_label(GTK_MENU_ITEM(l->data)) : nullptr;
+    GtkLabel* shown = GTK_IS_MENU_ITEM(l->data) ? ItemLabel(GTK_WIDGET(l->data)) : nullptr;
+    const char* text = shown ? gtk_label_get_label(shown) : nullptr;
     if (text && label == text) found = GTK_WIDGET(l->data);
   }
   g_list_free(children);

@@ -124,7 +124,7 @@ class NativeWindow final : public platform::BaseWindow, public std::enable_share
   void ApplicationMenuChanged();
   // One item changed: the window's copy of its menu follows (the live widgets
   // are updated by MenuTree::UpdateAll).
-  void ApplyMenuItem(const platform::MenuItem& item);
+  void ApplyMenuItem(const std::shared_ptr<const platform::MenuItem>& item);
   // An item of this window's menus was chosen: an edit role runs in the page,
   // anything else is reported to the handler.
   void MenuItemChosen(const platform::MenuItem& item);
@@ -195,7 +195,7 @@ class NativeWindow final : public platform::BaseWindow, public std::enable_share
 
   GtkWidget* box_ = nullptr;  // the menu bar above the view
   GtkAccelGroup* accels_ = nullptr;
-  std::shared_ptr<platform::Menu> own_menu_;  // SetMenu's, kept current by updates
+  platform::InstalledMenu own_menu_;  // SetMenu's, kept current by updates
   std::unique_ptr<MenuTree> bar_;
   bool auto_hide_menu_ = false;
   bool menu_revealed_ = false;

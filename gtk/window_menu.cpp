@@ -7,6 +7,7 @@
 
 #include "base/ui_queue.h"
 #include "gtk/backend_impl.h"
+#include "gtk/menu_look.h"
 #include "gtk/native_window.h"
 
 namespace wisp::gtk {
@@ -150,6 +151,124 @@ std::shared_ptr<const platform::MenuItem> ReadEngineItem(WebKitContextMenuItem* 
   return out;
 }
 
+// One item of a rebuilt context menu as it was handed to the engine: the
+// engine builds the menu's widgets itself, and those are then matched with
+// these to show what its items cannot carry (icons, badges, tool tips,
+// keep-open items).
+struct ShownItem {
+  std::string label;  // as given to the engine, with its mnemonic
+  std::shared_ptr<const platform::MenuItem> item;
+  std::vector<ShownItem> sub;
+};
+
+// The context menu the engine is about to show for a view.
+struct PendingDress {
+  WebKitWebView* view = nullptr;  // compared only, never used; none when nothing is pending
+  std::vector<ShownItem> items;
+  bool hooked = false;  // the emission hook below is installed
+};
+
+PendingDress& Pending() {
+  static auto* pending = new PendingDress();
+  return *pending;
+}
+
+// The application items of the context menu built last, by item number, so
+// that an update while it is open (a keep-open check item chosen) reaches it.
+struct LiveContextItem {
+  GSimpleAction* action = nullptr;  // a reference
+  GtkWidget* widget = nullptr;      // weak: none once the menu is gone
+};
+
+std::multimap<int64_t, LiveContextItem>& LiveContextItems() {
+  static auto* items = new std::multimap<int64_t, LiveContextItem>();
+  return *items;
+}
+
+void ForgetLiveContextItems() {
+  for (auto& [id, live] : LiveContextItems()) {
+    if (live.widget) g_object_remove_weak_pointer(G_OBJECT(live.widget), reinterpret_cast<gpointer*>(&live.widget));
+    g_object_unref(live.action);
+  }
+  LiveContextItems().clear();
+}
+
+// The visible items of a menu shell that are not separators, in order.
+std::vector<GtkWidget*> ShownWidgets(GtkWidget* shell) {
+  std::vector<GtkWidget*> out;
+  GList* children = gtk_container_get_children(GTK_CONTAINER(shell));
+  for (GList* l = children; l; l = l->next) {
+    auto* w = GTK_WIDGET(l->data);
+    if (GTK_IS_MENU_ITEM(w) && !GTK_IS_SEPARATOR_MENU_ITEM(w) && gtk_widget_get_visible(w)) out.push_back(w);
+  }
+  g_list_free(children);
+  return out;
+}
+
+// Dresses one level of the engine's menu when its widgets are the items given,
+// in order and by label; a level that differs (the engine added or merged
+// something) keeps the engine's plain items.
+void DressEngineMenu(GtkWidget* shell, const std::vector<ShownItem>& items) {
+  std::vector<GtkWidget*> widgets = ShownWidgets(shell);
+  if (widgets.size() != items.size()) return;
+  for (size_t i = 0; i < items.size(); ++i) {
+    GtkLabel* label = ItemLabel(widgets[i]);
+    if (!label || items[i].label != gtk_label_get_label(label)) return;
+  }
+  platform::Menu level;
+  for (const auto& shown : items) level.Items.push_back(shown.item);
+  const bool icon_column = HasIconColumn(level);
+  for (size_t i = 0; i < items.size(); ++i) {
+    const platform::MenuItem& item = *items[i].item;
+    GtkWidget* widget = widgets[i];
+    if (!item.ToolTip.empty()) gtk_widget_set_tooltip_text(widget, item.ToolTip.c_str());
+    if (icon_column || NeedsDressing(item)) DressItem(widget, item, icon_column);
+    if (item.KeepOpen) SetKeepOpen(widget, true);
+    for (auto [it, end] = LiveContextItems().equal_range(item.ID); it != end; ++it) {
+      if (it->second.widget) continue;
+      it->second.widget = widget;
+      g_object_add_weak_pointer(G_OBJECT(widget), reinterpret_cast<gpointer*>(&it->second.widget));
+      break;
+    }
+    if (GtkWidget* sub = gtk_menu_item_get_submenu(GTK_MENU_ITEM(widget)); sub && !items[i].sub.empty()) {
+      DressEngineMenu(sub, items[i].sub);
+    }
+  }
+}
+
+// Watches for the engine's menu to be shown, which is before it is measured
+// and placed; removes itself once nothing is pending.
+gboolean OnAnyShow(GSignalInvocationHint*, guint, const GValue* params, gpointer) {
+  PendingDress& pending = Pending();
+  if (!pending.view) {
+    pending.hooked = false;
+    return FALSE;
+  }
+  GObject* widget = static_cast<GObject*>(g_value_get_object(&params[0]));
+  if (!GTK_IS_MENU(widget) || gtk_menu_get_attach_widget(GTK_MENU(widget)) != GTK_WIDGET(pending.view)) return TRUE;
+  std::vector<ShownItem> items = std::move(pending.items);
+  pending.view = nullptr;
+  pending.items.clear();
+  pending.hooked = false;
+  DressEngineMenu(GTK_WIDGET(widget), items);
+  return FALSE;
+}
+
+void DressWhenShown(WebKitWebView* view, std::vector<ShownItem> items) {
+  PendingDress& pending = Pending();
+  pending.view = view;
+  pending.items = std::move(items);
+  if (pending.hooked) return;
+  pending.hooked = true;
+  g_signal_add_emission_hook(g_signal_lookup("show", GTK_TYPE_WIDGET), 0, OnAnyShow, nullptr, nullptr);
+}
+
+// A menu that will not be shown after all (another answer, a closed window).
+void CancelDress() {
+  Pending().view = nullptr;
+  Pending().items.clear();
+}
+
 // What an application item's action needs when it is chosen.
 struct ChosenItem {
   std::weak_ptr<NativeWindow> window;
@@ -157,7 +276,7 @@ struct ChosenItem {
 };
 
 void FillContextMenu(WebKitContextMenu* menu, const platform::Menu& items, const std::vector<EngineItem>& engine,
-                     const std::weak_ptr<NativeWindow>& window) {
+                     const std::weak_ptr<NativeWindow>& window, std::vector<ShownItem>& shown) {
   for (const auto& item : items.Items) {
     if (!item || !item->Visible) continue;
     if (item->Type == platform::MenuItemType::Separator) {
@@ -169,9 +288,10 @@ void FillContextMenu(WebKitContextMenu* menu, const platform::Menu& items, const
                                 : nullptr;
     // The engine's own mnemonic comes back when the core left its text alone.
     std::string label = own && PlainLabel(own->label.c_str()) == item->Label ? own->label : MnemonicLabel(*item);
+    shown.push_back(ShownItem{label, item, {}});
     if (item->Submenu) {
       WebKitContextMenu* sub = webkit_context_menu_new();
-      FillContextMenu(sub, *item->Submenu, engine, window);
+      FillContextMenu(sub, *item->Submenu, engine, window, shown.back().sub);
       webkit_context_menu_append(menu, webkit_context_menu_item_new_with_submenu(label.c_str(), sub));
       continue;
     }
@@ -205,7 +325,26 @@ void FillContextMenu(WebKitContextMenu* menu, const platform::Menu& items, const
                           [](gpointer data, GClosure*) { delete static_cast<ChosenItem*>(data); },
                           static_cast<GConnectFlags>(0));
     webkit_context_menu_append(menu, webkit_context_menu_item_new_from_gaction(G_ACTION(action), label.c_str(), nullptr));
-    g_object_unref(action);
+    LiveContextItems().emplace(item->ID, LiveContextItem{action, nullptr});
+  }
+}
+
+// The context menu open now (or built last) follows an update of one of its
+// application items: state through its action, looks on its widget.
+void UpdateContextMenuItem(const platform::MenuItem& item) {
+  for (auto [it, end] = LiveContextItems().equal_range(item.ID); it != end; ++it) {
+    LiveContextItem& live = it->second;
+    g_simple_action_set_enabled(live.action, item.Enabled);
+    if (const GVariantType* type = g_action_get_state_type(G_ACTION(live.action))) {
+      if (g_variant_type_equal(type, G_VARIANT_TYPE_BOOLEAN)) {
+        g_simple_action_set_state(live.action, g_variant_new_boolean(item.Checked));
+      }
+    }
+    if (!live.widget) continue;
+    RestyleItem(live.widget, item);
+    gtk_widget_set_tooltip_text(live.widget, item.ToolTip.empty() ? nullptr : item.ToolTip.c_str());
+    gtk_widget_set_visible(live.widget, item.Visible);
+    SetKeepOpen(live.widget, item.KeepOpen);
   }
 }
 
@@ -215,7 +354,7 @@ void FillContextMenu(WebKitContextMenu* menu, const platform::Menu& items, const
 
 void NativeWindow::SetMenu(std::shared_ptr<const platform::Menu> menu) {
   if (closed_) return;
-  own_menu_ = menu ? std::make_shared<platform::Menu>(*menu) : nullptr;
+  own_menu_.Reset(std::move(menu));
   InstallMenu();
 }
 
@@ -223,13 +362,11 @@ void NativeWindow::ApplicationMenuChanged() {
   if (!closed_ && !own_menu_) InstallMenu();
 }
 
-void NativeWindow::ApplyMenuItem(const platform::MenuItem& item) {
-  if (own_menu_) own_menu_->Apply(item);
-}
+void NativeWindow::ApplyMenuItem(const std::shared_ptr<const platform::MenuItem>& item) { own_menu_.Apply(item); }
 
 void NativeWindow::InstallMenu() {
   bar_.reset();
-  const platform::Menu* menu = own_menu_ ? own_menu_.get() : backend_.ApplicationMenu();
+  std::shared_ptr<const platform::Menu> menu = own_menu_ ? own_menu_.Current() : backend_.ApplicationMenu();
   if (!menu || menu->Items.empty()) return;
   bar_ = MenuTree::Bar(*menu, accels_, [this](const platform::MenuItem& item) { MenuItemChosen(item); });
   GtkWidget* bar = bar_->Widget();
@@ -338,20 +475,25 @@ bool NativeWindow::HandleContextMenu(WebKitContextMenu* menu, GdkEvent* event, W
   }
 
   auto keep = shared_from_this();
+  CancelDress();
   platform::ContextMenuResponse response = handler_->ContextMenu(request);
   if (closed_) return true;
   if (response.Default) return false;     // the engine's menu as it is
   if (!response.Menu) return true;        // nothing at all
   webkit_context_menu_remove_all(menu);
-  FillContextMenu(menu, *response.Menu, engine, weak_from_this());
-  return webkit_context_menu_get_n_items(menu) == 0;
+  ForgetLiveContextItems();
+  std::vector<ShownItem> shown;
+  FillContextMenu(menu, *response.Menu, engine, weak_from_this(), shown);
+  if (webkit_context_menu_get_n_items(menu) == 0) return true;
+  DressWhenShown(view_, std::move(shown));
+  return false;
 }
 
 // ---- Backend --------------------------------------------------------------
 
 void GtkBackend::SetApplicationMenu(std::shared_ptr<const platform::Menu> menu) {
   WISP_DCHECK_ON_UI_THREAD(*this);
-  app_menu_ = menu ? std::make_shared<platform::Menu>(*menu) : nullptr;
+  app_menu_.Reset(std::move(menu));
   for (NativeWindow* window : NativeWindow::All()) window->ApplicationMenuChanged();
 }
 
@@ -359,9 +501,10 @@ void GtkBackend::UpdateMenuItem(std::shared_ptr<const platform::MenuItem> item) 
   WISP_DCHECK_ON_UI_THREAD(*this);
   if (!item) return;
   // The copies first, so that a menu built again later shows the change too.
-  if (app_menu_) app_menu_->Apply(*item);
-  for (NativeWindow* window : NativeWindow::All()) window->ApplyMenuItem(*item);
+  app_menu_.Apply(item);
+  for (NativeWindow* window : NativeWindow::All()) window->ApplyMenuItem(item);
   MenuTree::UpdateAll(item);
+  UpdateContextMenuItem(*item);
 }
 
 void GtkBackend::PopupMenu(std::shared_ptr<const platform::Menu> menu, std::shared_ptr<platform::Window> window,

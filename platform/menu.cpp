@@ -27,6 +27,71 @@ bool Menu::Apply(const MenuItem& item) {
   return replaced;
 }
 
+void InstalledMenu::Reset(std::shared_ptr<const Menu> menu) {
+  menu_ = std::move(menu);
+  refreshes_.clear();
+  order_ = 0;
+  if (menu_) Index(*menu_);
+}
+
+void InstalledMenu::Index(const Menu& menu) const {
+  for (const auto& slot : menu.Items) {
+    if (!slot) continue;
+    refreshes_.try_emplace(slot->ID);
+    if (slot->Submenu) Index(*slot->Submenu);
+  }
+}
+
+bool InstalledMenu::Apply(std::shared_ptr<const MenuItem> item) {
+  if (!item || !menu_) return false;
+  auto it = refreshes_.find(item->ID);
+  if (it == refreshes_.end()) return false;
+  std::shared_ptr<const Menu> sub = item->Submenu;
+  it->second = Refresh{std::move(item), ++order_};
+  // Items inside the new submenu may be refreshed next.
+  if (sub) Index(*sub);
+  return true;
+}
+
+std::shared_ptr<const Menu> InstalledMenu::Rebuilt(const std::shared_ptr<const Menu>& menu,
+                                                   uint64_t newer_than) const {
+  std::shared_ptr<Menu> copy;  // made at the first change: an untouched menu stays shared
+  for (size_t i = 0; i < menu->Items.size(); ++i) {
+    const auto& slot = menu->Items[i];
+    if (!slot) continue;
+    std::shared_ptr<const MenuItem> item = slot;
+    uint64_t floor = newer_than;
+    // A refresh older than one of an enclosing item is already in that one's submenu.
+    if (auto it = refreshes_.find(slot->ID); it != refreshes_.end() && it->second.order > newer_than) {
+      item = it->second.item;
+      floor = it->second.order;
+    }
+    if (item->Submenu) {
+      auto sub = Rebuilt(item->Submenu, floor);
+      if (sub != item->Submenu) {
+        auto changed = std::make_shared<MenuItem>(*item);
+        changed->Submenu = std::move(sub);
+        item = std::move(changed);
+      }
+    }
+    if (item == slot) continue;
+    if (!copy) copy = std::make_shared<Menu>(*menu);
+    copy->Items[i] = std::move(item);
+  }
+  if (!copy) return menu;
+  return copy;
+}
+
+std::shared_ptr<const Menu> InstalledMenu::Current() const {
+  if (order_ == 0) return menu_;
+  menu_ = Rebuilt(menu_, 0);
+  // Start over from the result: numbers of submenus replaced since are gone.
+  refreshes_.clear();
+  order_ = 0;
+  Index(*menu_);
+  return menu_;
+}
+
 void Menu::TidySeparators() {
   std::vector<std::shared_ptr<const MenuItem>> kept;
   kept.reserve(Items.size());

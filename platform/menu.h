@@ -28,6 +28,7 @@
 #include <mutex>
 #include <optional>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/forward.h"
@@ -107,6 +108,56 @@ struct Menu {
   // item when it is a separator. Invisible items stay where they are: a backend
   // may show them later through an update, and hiding must not reorder anything.
   void TidySeparators();
+};
+
+// A backend's copy of an installed menu (the application menu, a window's
+// own menu bar), kept current by single-item refreshes so that a menu built
+// from it later shows them.
+//
+// `Menu::Apply` walks the whole tree and copies the menus on the way down, so
+// refreshing every item of a big menu that way costs the square of its size.
+// Here a refresh is only recorded, by item number (the latest one of each item
+// wins), and the recorded ones are applied when the menu is next read, with
+// the same result as `Menu::Apply` of each refresh in the order given: a
+// refresh of an item with a submenu carries that submenu as it then was, so it
+// also replaces the earlier refreshes of the items inside.
+//
+// EXAMPLE
+//   InstalledMenu app = snapshot;   // SetApplicationMenu
+//   app.Apply(item);                // UpdateMenuItem: O(1) for an item without a submenu
+//   Build(*app.Current());          // a window made later: the refreshed menu
+//
+// Thread safety: none; a backend keeps its copies on the UI thread.
+class InstalledMenu {
+ public:
+  InstalledMenu() = default;
+  InstalledMenu(std::shared_ptr<const Menu> menu) { Reset(std::move(menu)); }  // NOLINT: a menu is one
+
+  // Starts over from `menu` (none: no menu), dropping what was recorded.
+  void Reset(std::shared_ptr<const Menu> menu);
+  // Records a refresh of `item` when the menu holds an item with its number
+  // (refreshes of other menus' items are dropped, so nothing piles up);
+  // returns whether it was recorded.
+  bool Apply(std::shared_ptr<const MenuItem> item);
+  // The menu with every recorded refresh applied, or none. The refreshes are
+  // applied once, here; reading again without new ones costs nothing.
+  std::shared_ptr<const Menu> Current() const;
+  explicit operator bool() const { return menu_ != nullptr; }
+
+ private:
+  struct Refresh {
+    std::shared_ptr<const MenuItem> item;  // none: not refreshed since last read
+    uint64_t order = 0;  // later refreshes have larger numbers; all are > 0
+  };
+  void Index(const Menu& menu) const;
+  std::shared_ptr<const Menu> Rebuilt(const std::shared_ptr<const Menu>& menu, uint64_t newer_than) const;
+
+  // Current() folds the recorded refreshes into menu_: a cache, hence mutable.
+  mutable std::shared_ptr<const Menu> menu_;
+  // One entry for every item number of menu_ and of the recorded refreshes'
+  // submenus, so that a refresh costs one look-up.
+  mutable std::unordered_map<int64_t, Refresh> refreshes_;
+  mutable uint64_t order_ = 0;  // the last refresh's; 0 when none is recorded
 };
 
 // The label, then " — " and the subtitle when there is one.

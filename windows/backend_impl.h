@@ -100,7 +100,7 @@ class WinBackend final : public platform::BaseBackend, public platform::ExitBack
   void PopupMenu(std::shared_ptr<const platform::Menu> menu, std::shared_ptr<platform::Window> window,
                  std::optional<platform::Point> at) override;
   // The application menu windows without a menu of their own show (or none).
-  const std::shared_ptr<const platform::Menu>& ApplicationMenu() const { return app_menu_; }
+  std::shared_ptr<const platform::Menu> ApplicationMenu() const { return app_menu_.Current(); }
   WinMenus& Menus() { return menus_; }
 
   // platform::ExitBackend: destroys every window of the backend; no callback
@@ -164,7 +164,7 @@ class WinBackend final : public platform::BaseBackend, public platform::ExitBack
   UINT taskbar_button_created_ = 0;
   std::unordered_map<HWND, MessageTarget*> routes_[4];  // by RouteKind
 
-  std::shared_ptr<const platform::Menu> app_menu_;
+  platform::InstalledMenu app_menu_;  // kept current by UpdateMenuItem
   WinMenus menus_{*this};
 
   WinAppController app_;

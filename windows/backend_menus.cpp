@@ -35,22 +35,19 @@ UINT DpiAtPoint(POINT pt, HWND fallback) {
 }  // namespace
 
 void WinBackend::SetApplicationMenu(std::shared_ptr<const platform::Menu> menu) {
-  app_menu_ = std::move(menu);
+  app_menu_.Reset(std::move(menu));
   for (NativeWindow* w : OpenWindows(*this)) {
     const auto& o = w->Options();
-    if (!w->HasOwnMenu() && !o.Flyout && !o.Panel) w->InstallMenu(app_menu_);
+    if (!w->HasOwnMenu() && !o.Flyout && !o.Panel) w->InstallMenu(app_menu_.Current());
   }
 }
 
 void WinBackend::UpdateMenuItem(std::shared_ptr<const platform::MenuItem> item) {
   if (!item) return;
   // The stored snapshots first, so that a menu installed later shows the change too.
-  if (app_menu_) {
-    auto copy = std::make_shared<platform::Menu>(*app_menu_);
-    if (copy->Apply(*item)) app_menu_ = std::move(copy);
-  }
+  app_menu_.Apply(item);
   auto windows = OpenWindows(*this);
-  for (NativeWindow* w : windows) w->ApplyMenuItem(*item);
+  for (NativeWindow* w : windows) w->ApplyMenuItem(item);
   menus_.UpdateItem(*item);
   for (NativeWindow* w : windows) w->RedrawMenuBar();
 }

@@ -147,7 +147,7 @@ class NativeWindow final : public platform::BaseWindow,
   // The window has a menu of its own (SetMenu with a menu).
   bool HasOwnMenu() const { return own_menu_; }
   // The menu the window shows, with a single item refreshed (UpdateMenuItem).
-  void ApplyMenuItem(const platform::MenuItem& item);
+  void ApplyMenuItem(const std::shared_ptr<const platform::MenuItem>& item);
   HMENU MenuBar() const { return hmenu_; }
   // Redraws the menu bar when one is shown.
   void RedrawMenuBar();
@@ -266,7 +266,7 @@ class NativeWindow final : public platform::BaseWindow,
   void GiveKeyboardBack();
   bool menus_have_keyboard_ = false;
   HMENU hmenu_ = nullptr;
-  std::shared_ptr<const platform::Menu> menu_;
+  platform::InstalledMenu menu_;
   uint32_t menu_owner_ = 0;
   AccelTable accels_;
   bool own_menu_ = false;

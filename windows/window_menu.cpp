@@ -49,11 +49,11 @@ void NativeWindow::InstallMenu(std::shared_ptr<const platform::Menu> menu) {
   hmenu_ = nullptr;
   menu_owner_ = 0;
   accels_.clear();
-  menu_ = std::move(menu);
-  if (menu_ && !menu_->Items.empty()) {
+  if (menu && !menu->Items.empty()) {
     menu_owner_ = b_.Menus().NewOwner();
-    hmenu_ = b_.Menus().Build(*menu_, true, menu_owner_, &accels_, Dpi());
+    hmenu_ = b_.Menus().Build(*menu, true, menu_owner_, &accels_, Dpi());
   }
+  menu_.Reset(std::move(menu));
   AttachMenu();
   if (previous) User32().DestroyMenu(previous);
 }
@@ -70,15 +70,11 @@ void NativeWindow::DropMenu() {
   b_.Menus().Drop(menu_owner_, hmenu_);
   hmenu_ = nullptr;
   menu_owner_ = 0;
-  menu_.reset();
+  menu_.Reset(nullptr);
   accels_.clear();
 }
 
-void NativeWindow::ApplyMenuItem(const platform::MenuItem& item) {
-  if (!menu_) return;
-  auto copy = std::make_shared<platform::Menu>(*menu_);
-  if (copy->Apply(item)) menu_ = std::move(copy);
-}
+void NativeWindow::ApplyMenuItem(const std::shared_ptr<const platform::MenuItem>& item) { menu_.Apply(item); }
 
 void NativeWindow::RedrawMenuBar() {
   if (!IsClosed() && hmenu_ && User32().GetMenu(hwnd_) == hmenu_) User32().DrawMenuBar(hwnd_);

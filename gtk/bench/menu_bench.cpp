@@ -10,9 +10,10 @@
 //   widgets from the same description with its shortcuts pre-parsed.
 // - Update: every item's label and enabled state changed once through the
 //   model's setters (`SetLabel`, `SetEnabled`), each pushed as a snapshot
-//   through the UI-thread queue to `Backend::UpdateMenuItem`, which changes the
-//   live widget; against the plain program's setters on widgets it kept in an
-//   array.
+//   through the UI-thread queue to `Backend::UpdateMenuItem`, which keeps its
+//   copy of the application menu (the tree is installed as one, as an
+//   application's menu bar is) current and changes the live widget; against
+//   the plain program's setters on widgets it kept in an array.
 //
 // The benchmarks run on the UI thread of a real application on this backend,
 // from its ready action.
@@ -190,6 +191,10 @@ void BM_RawBuild(benchmark::State& state) {
 void BM_WispUpdate(benchmark::State& state) {
   Window w;
   auto model = Model();
+  // The backend keeps the application menu for windows made later: every
+  // update reaches that copy as well as the widgets.
+  wisp::App().SetApplicationMenu(model);
+  w.Settle();
   auto tree = wisp::gtk::MenuTree::Bar(*wisp::SnapshotMenu(*model), w.accels, [](const MenuItem&) { ++clicks; });
   gtk_box_pack_start(GTK_BOX(w.box), tree->Widget(), FALSE, FALSE, 0);
   gtk_widget_show(tree->Widget());
@@ -213,6 +218,8 @@ void BM_WispUpdate(benchmark::State& state) {
   if (!shown || std::string(shown).find(" (on)") == std::string::npos) {
     if (flip) state.SkipWithError("the model's updates did not reach the menu");
   }
+  wisp::App().SetApplicationMenu(nullptr);
+  w.Settle();
 }
 
 void BM_RawUpdate(benchmark::State& state) {

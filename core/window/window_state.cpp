@@ -41,11 +41,17 @@ json::Value StateJSON(const WindowState& s) {
 Status ReadInt(const json::Value& object, std::string_view name, int64_t& out) {
   const json::Value* v = json::Member(object, name);
   if (!v) return {};
-  if (v->is_number_integer() && !(v->is_number_unsigned() && v->get<uint64_t>() > INT64_MAX)) {
-    out = v->get<int64_t>();
-    return {};
+  // Frames fit in 32 bits on every desktop; anything larger is damage, and
+  // would overflow the placement arithmetic.
+  constexpr int64_t kLimit = int64_t{1} << 31;
+  if (v->is_number_integer() && !(v->is_number_unsigned() && v->get<uint64_t>() > uint64_t{kLimit})) {
+    int64_t n = v->get<int64_t>();
+    if (n > -kLimit && n < kLimit) {
+      out = n;
+      return {};
+    }
   }
-  return Error("wisp: " + GoQuote(std::string(name)) + " is not an integer", ErrKind::kInvalid);
+  return Error("wisp: " + GoQuote(std::string(name)) + " is not an integer of 32 bits", ErrKind::kInvalid);
 }
 
 Status ReadBool(const json::Value& object, std::string_view name, bool& out) {

@@ -144,8 +144,10 @@ TEST(WindowStateJSON, SortedIndentedAndLeavesOutFalseAndZero) {
   EXPECT_EQ(EncodeWindowStates({}), "{}");
   // Unknown members are ignored.
   EXPECT_TRUE(DecodeWindowStates(R"({"k":{"x":1,"later":[1]}})").ok());
+  EXPECT_TRUE(DecodeWindowStates(R"({"k":{"x":-2147483647,"width":2147483647}})").ok());
   for (const char* bad : {"[]", R"({"k":[]})", R"({"k":{"x":"1"}})", R"({"k":{"x":1.5}})",
-                          R"({"k":{"maximized":1}})", R"({"k":{},"k":{}})", "{"}) {
+                          R"({"k":{"maximized":1}})", R"({"k":{},"k":{}})", "{",
+                          R"({"k":{"width":9223372036854775807}})", R"({"k":{"x":-2147483648}})"}) {
     EXPECT_FALSE(DecodeWindowStates(bad).ok()) << bad;
   }
 }

@@ -126,7 +126,14 @@ void AppendQuoted(std::string& out, std::string_view raw, bool for_script) {
 
 // `depth` counts the containers around `v`; the recursion stops at kMaxDepth,
 // well before the stack could run out.
-Status AppendValue(std::string& out, const Value& v, bool for_script, int depth = 0) {
+// `indent` > 0 puts each member and item on its own line, `indent` spaces per
+// level, with ": " after names; 0 writes everything on one line.
+Status AppendValue(std::string& out, const Value& v, bool for_script, int depth = 0, int indent = 0) {
+  auto newline = [&](int level) {
+    if (indent <= 0) return;
+    out += '\n';
+    out.append(static_cast<size_t>(level) * static_cast<size_t>(indent), ' ');
+  };
   if (v.is_structured() && depth >= kMaxDepth) return Error(std::string(kTooDeepText), ErrKind::kInvalid);
   switch (v.type()) {
     case Value::value_t::null: out += "null"; return {};
@@ -146,8 +153,10 @@ Status AppendValue(std::string& out, const Value& v, bool for_script, int depth 
       for (const auto& item : v) {
         if (!first) out += ',';
         first = false;
-        WISP_TRY(AppendValue(out, item, for_script, depth + 1));
+        newline(depth + 1);
+        WISP_TRY(AppendValue(out, item, for_script, depth + 1, indent));
       }
+      if (!first) newline(depth);
       out += ']';
       return {};
     }
@@ -157,10 +166,12 @@ Status AppendValue(std::string& out, const Value& v, bool for_script, int depth 
       for (const auto& [name, item] : v.items()) {
         if (!first) out += ',';
         first = false;
+        newline(depth + 1);
         AppendQuoted(out, name, for_script);
-        out += ':';
-        WISP_TRY(AppendValue(out, item, for_script, depth + 1));
+        out += indent > 0 ? ": " : ":";
+        WISP_TRY(AppendValue(out, item, for_script, depth + 1, indent));
       }
+      if (!first) newline(depth);
       out += '}';
       return {};
     }
@@ -190,6 +201,12 @@ Result<Value> Parse(std::string_view text) {
 Result<std::string> Write(const Value& value) {
   std::string out;
   WISP_TRY(AppendValue(out, value, false));
+  return out;
+}
+
+Result<std::string> WriteIndented(const Value& value, int indent) {
+  std::string out;
+  WISP_TRY(AppendValue(out, value, false, 0, indent));
   return out;
 }
 

@@ -34,6 +34,10 @@ inline constexpr std::string_view kTooDeepText = "wisp: JSON nested deeper than 
 Result<Value> Parse(std::string_view text);
 
 Result<std::string> Write(const Value& value);
+// As Write, laid out for people: every member and item on a line of its own,
+// `indent` spaces per level, ": " after member names; empty containers stay
+// "{}" and "[]". For the framework's small files.
+Result<std::string> WriteIndented(const Value& value, int indent);
 // As Write, with U+2028 and U+2029 escaped: for text evaluated as script.
 Result<std::string> WriteForScript(const Value& value);
 

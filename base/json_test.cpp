@@ -29,6 +29,16 @@ TEST(Json, ParsesAndKeepsOrder) {
   EXPECT_FALSE(Parse("[1,]").ok());
 }
 
+TEST(Json, IndentedWritingPutsEveryMemberOnItsOwnLine) {
+  auto v = Parse(R"({"b":{"x":1,"y":[true,"s"]},"a":{},"c":[]})");
+  ASSERT_TRUE(v.ok());
+  EXPECT_EQ(*WriteIndented(*v, 2),
+            "{\n  \"b\": {\n    \"x\": 1,\n    \"y\": [\n      true,\n      \"s\"\n    ]\n  },\n"
+            "  \"a\": {},\n  \"c\": []\n}");
+  EXPECT_EQ(*WriteIndented(*v, 0), *Write(*v));
+  EXPECT_EQ(*WriteIndented(Value(3), 2), "3");
+}
+
 TEST(Json, InvalidUTF8BecomesReplacementCharacter) {
   auto v = Parse("\"a\xff" "b\"");
   ASSERT_TRUE(v.ok());

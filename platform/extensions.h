@@ -4,7 +4,8 @@
 //
 //   if (auto* exit = dynamic_cast<platform::ExitBackend*>(&backend)) exit->Exiting();
 //
-// The native-window capabilities (InputRegionWindow, ThumbBarWindow) belong to
+// The native-window capabilities (InputRegionWindow, ThumbBarWindow,
+// WindowStateWindow) belong to
 // the window half of the contract (window.h).
 
 #include <cstdint>
@@ -26,6 +27,16 @@ class ExitBackend {
  public:
   virtual ~ExitBackend() = default;
   virtual void Exiting() = 0;
+};
+
+// Puts a remembered frame back in the backend's own pixels. Offered the saved
+// pixel rectangle when a window's state is restored; true means it set
+// `options.StateBounds` (and cleared `Center`), false leaves the core's own
+// display-overlap rule to place the window. UI thread.
+class WindowStateBackend {
+ public:
+  virtual ~WindowStateBackend() = default;
+  virtual bool RestoreWindowState(WindowOptions& options, const Rect& pixels) = 0;
 };
 
 // Mobile devices. Presence means the process may be ended at any time, so the

@@ -185,6 +185,14 @@ class ThumbBarWindow {
   virtual Status SetThumbBar(const std::vector<ThumbButton>& buttons) = 0;
 };
 
+// The frame a window would be restored to, in physical pixels, so that a
+// remembered state comes back exactly on displays whose scale differ.
+class WindowStateWindow {
+ public:
+  virtual ~WindowStateWindow() = default;
+  virtual Rect WindowStateBounds() = 0;
+};
+
 class WebView : public Page {
  public:
   ~WebView() override = default;

@@ -38,6 +38,9 @@ struct WindowOptions {
   bool Center = false;            // ignore X/Y and centre the window
   bool UseContentSize = false;    // Width/Height give the content area
   Size MinSize, MaxSize;          // zero = none
+  // A restored frame in physical pixels; when present it wins over X, Y, Width,
+  // Height and Center. Only a backend's own WindowStateBackend sets it.
+  std::optional<Rect> StateBounds;
   bool Resizable = false, Movable = false, Minimizable = false, Maximizable = false, Closable = false,
        Focusable = false, Fullscreenable = false;
   bool AlwaysOnTop = false, FullScreen = false, Maximized = false, SkipTaskbar = false;

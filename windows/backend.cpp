@@ -10,6 +10,7 @@
 #include "windows/com.h"
 #include "windows/environment.h"
 #include "windows/native_window.h"
+#include "windows/window_state_math.h"
 
 namespace wisp::windows {
 namespace {
@@ -79,6 +80,10 @@ bool WinBackend::IsMainThread() { return GetCurrentThreadId() == kStartThread; }
 Result<std::shared_ptr<platform::Window>> WinBackend::NewWindow(const platform::WindowOptions& options,
                                                                 std::shared_ptr<platform::WindowHandler> handler) {
   return NewNativeWindow(*this, options, std::move(handler));
+}
+
+bool WinBackend::RestoreWindowState(platform::WindowOptions& options, const platform::Rect& pixels) {
+  return ApplySavedBounds(CurrentScreen(), options, pixels);
 }
 
 bool WinBackend::WebViewAvailable() { return environment_ && environment_->Available(); }

@@ -71,7 +71,7 @@ class MessageTarget {
 // this order (a window has at most one in practice).
 enum class RouteKind { kWindow, kCaption, kTopEdge, kSurface };
 
-class WinBackend final : public platform::BaseBackend, public platform::ExitBackend {
+class WinBackend final : public platform::BaseBackend, public platform::ExitBackend, public platform::WindowStateBackend {
  public:
   WinBackend();
   ~WinBackend() override;
@@ -106,6 +106,10 @@ class WinBackend final : public platform::BaseBackend, public platform::ExitBack
   // platform::ExitBackend: destroys every window of the backend; no callback
   // reaches the core afterwards.
   void Exiting() override;
+
+  // platform::WindowStateBackend: a saved pixel frame on today's monitors
+  // (window_state_math.h). UI thread.
+  bool RestoreWindowState(platform::WindowOptions& options, const platform::Rect& pixels) override;
 
   // A native window with its web view (started once the environment is ready). UI thread.
   Result<std::shared_ptr<platform::Window>> NewWindow(const platform::WindowOptions& options,

@@ -110,7 +110,12 @@ Result<std::shared_ptr<NativeWindow>> NativeWindow::Create(WinBackend& backend, 
 
   // The creation rectangle; placeInitially puts the window where it belongs.
   int x = 0, y = 0, cx = 0, cy = 0;
-  if (!flyout && !o.Center) {
+  if (!flyout && o.StateBounds) {
+    x = static_cast<int>(o.StateBounds->X);
+    y = static_cast<int>(o.StateBounds->Y);
+    cx = static_cast<int>(o.StateBounds->Width);
+    cy = static_cast<int>(o.StateBounds->Height);
+  } else if (!flyout && !o.Center) {
     platform::Rect px = CurrentScreen().RectToPixels({o.X, o.Y, o.Width, o.Height});
     x = static_cast<int>(px.X);
     y = static_cast<int>(px.Y);

@@ -35,6 +35,7 @@ namespace wisp::windows {
 class CaptionBar;
 
 class NativeWindow final : public platform::BaseWindow,
+                           public platform::WindowStateWindow,
                            public HostWindow,
                            public MessageTarget,
                            public MenuCommandTarget,
@@ -162,8 +163,9 @@ class NativeWindow final : public platform::BaseWindow,
   bool PerformEditRole(const std::string& role) override;
   void ReportMenuClick(int64_t uid) override;
 
-  // The window rectangle in pixels, as a remembered window state keeps it.
-  platform::Rect WindowStateBounds();
+  // platform::WindowStateWindow: the window rectangle in pixels, as a
+  // remembered window state keeps it.
+  platform::Rect WindowStateBounds() override;
 
   // For the caption bar and top strip.
   bool IsFrameless() const { return frameless_; }

@@ -68,6 +68,8 @@ void NativeWindow::FitContent(int want_w, int want_h) {
 void NativeWindow::PlaceInitially() {
   ScreenModel screen = CurrentScreen();
   InitialPlacementInput in;
+  // A restored state's pixel frame wins over the options' DIP placement.
+  in.SavedBounds = opts_.StateBounds;
   in.Center = opts_.Center;
   in.Dip = {opts_.X, opts_.Y, opts_.Width, opts_.Height};
   in.UseContentSize = opts_.UseContentSize;

@@ -438,6 +438,16 @@ void Application::ForceStop() {
   exit_(0);
 }
 
+void Application::SetWindowStateStore(std::shared_ptr<WindowStateStore> store) {
+  std::lock_guard lock(mu_);
+  state_store_ = std::move(store);
+}
+
+std::shared_ptr<WindowStateStore> Application::StateStore() const {
+  std::lock_guard lock(mu_);
+  return state_store_;
+}
+
 void Application::Finish() {
   if (finished_) return;
   finished_ = true;
@@ -445,6 +455,7 @@ void Application::Finish() {
     ended_ = true;
     loop_.MarkLoopStopped();
     if (initialized_) Backend().Clipboard().Close();
+    if (windows_) windows_->SaveWindowStates();
     on_quit_.Fire();
     if (initialized_) {
       if (auto* exiting = dynamic_cast<platform::ExitBackend*>(&Backend())) exiting->Exiting();

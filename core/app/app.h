@@ -40,6 +40,7 @@
 namespace wisp {
 
 class Window;  // the core window
+class WindowStateStore;  // where remembered window frames are kept (core/window)
 
 using BackendFactory = std::function<std::unique_ptr<platform::Backend>()>;
 
@@ -96,6 +97,12 @@ class Application {
   // Launch arguments delivered to onOpenURL / onOpenFile at readiness.
   void SetURLSchemes(std::vector<std::string> schemes);
   void SetDocumentExtensions(std::vector<std::string> extensions);
+
+  // Where window states are kept; none (the default) is the file
+  // "window-state.json" in the userData folder. Any thread; set it before the
+  // first window with a state key opens.
+  void SetWindowStateStore(std::shared_ptr<WindowStateStore> store);
+  std::shared_ptr<WindowStateStore> StateStore() const;
 
   // Saver of the program's state before a suspend ("restoration.state").
   void SetStateSaver(PowerState::Saver saver) { power_state_.SetSaver(std::move(saver)); }
@@ -207,6 +214,7 @@ class Application {
   bool menu_set_ = false;
   std::shared_ptr<wisp::Menu> dock_menu_;
   std::map<std::string, std::string> paths_;
+  std::shared_ptr<WindowStateStore> state_store_;
   bool relaunch_ = false;
   std::vector<std::string> relaunch_args_;
   std::vector<std::string> schemes_;

@@ -3,7 +3,9 @@
 #include <filesystem>
 #include <thread>
 
+#include "base/ascii.h"
 #include "base/quote.h"
+#include "base/random.h"
 #include "core/app/app_files_os.h"
 #include "core/app/paths.h"
 
@@ -100,17 +102,70 @@ Status RenameOver(const std::string& from, const std::string& to) {
   return {};
 }
 
+namespace {
+
+std::function<void(const std::string&)>& BeforeRename() {
+  static auto* hook = new std::function<void(const std::string&)>;
+  return *hook;
+}
+
+}  // namespace
+
+void SetBeforeRenameForTesting(std::function<void(const std::string& temp)> hook) { BeforeRename() = std::move(hook); }
+
+std::string AppFileTempPath(const std::string& path, const std::string& unique) {
+  fs::path p = PathOf(path);
+  fs::path name = PathOf("." + TextOf(p.filename()) + "." + unique + ".tmp");
+  return TextOf(p.has_parent_path() ? p.parent_path() / name : name);
+}
+
 Status WriteAppFile(const std::string& path, std::string_view bytes, int mode) {
   fs::path p = PathOf(path);
   std::error_code ec;
   if (p.has_parent_path()) fs::create_directories(p.parent_path(), ec);
   if (ec) return Error("wisp: cannot create the folder of " + GoQuote(path) + ": " + ec.message());
-  std::string tmp = path + ".tmp";
-  ec = RetryInUse([&] { return internal::WriteWholeFile(tmp, bytes, mode); });
-  if (ec) return Error("wisp: cannot write " + GoQuote(tmp) + ": " + ec.message());
+  // A name no other writer draws: two processes replacing the file at once
+  // each write their own temporary file, and the last rename wins whole.
+  std::string tmp;
+  for (int attempt = 0; attempt < 3; ++attempt) {
+    auto unique = RandomBase32(16);
+    if (!unique.ok()) return unique.Err();
+    tmp = AppFileTempPath(path, AsciiLower(unique.Value()));
+    ec = RetryInUse([&] { return internal::WriteNewFile(tmp, bytes, mode); });
+    if (ec != std::errc::file_exists && !(ec.category() == Win32Category() && ec.value() == 80)) break;
+  }
+  if (ec) {
+    (void)internal::RemoveFile(tmp);
+    return Error("wisp: cannot write " + GoQuote(tmp) + ": " + ec.message());
+  }
+  if (auto& hook = BeforeRename()) hook(tmp);
   std::error_code rename_ec = RetryInUse([&] { return internal::RenameFile(tmp, path); });
-  if (rename_ec) return RenameError(tmp, path, rename_ec);
+  if (rename_ec) {
+    (void)internal::RemoveFile(tmp);
+    return RenameError(tmp, path, rename_ec);
+  }
   return {};
+}
+
+AppFileLock AppFileLock::Acquire(const std::string& lock_path, std::chrono::milliseconds wait) {
+  AppFileLock lock;
+  const auto deadline = std::chrono::steady_clock::now() + wait;
+  for (;;) {
+    intptr_t handle = -1;
+    std::error_code ec = internal::TryLockFile(lock_path, handle);
+    if (!ec) {
+      lock.handle_ = handle;
+      return lock;
+    }
+    // Only a lock held elsewhere is worth waiting for; a lock file that cannot
+    // be made at all will not appear by waiting.
+    if (ec != std::errc::operation_would_block || std::chrono::steady_clock::now() >= deadline) return lock;
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+}
+
+AppFileLock::~AppFileLock() {
+  if (handle_ != -1) internal::UnlockFile(handle_);
 }
 
 }  // namespace wisp

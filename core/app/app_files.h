@@ -3,14 +3,17 @@
 // locale, recent documents, the kept state) while another process of the same
 // program may be replacing them at the same moment.
 //
-// A replacement writes the path plus ".tmp" and renames that over the path, so
-// a reader sees the old file or the new one, never half of one. On Windows a
+// A replacement writes a temporary file of its own beside the path ("." + file
+// name + "." + random + ".tmp", created exclusively, so two writers never share
+// one) and renames that over the path, so a reader sees the old file or the
+// new one, never half of one. On Windows a
 // file held open by another process refuses for a moment (sharing violation,
 // access denied); those operations are retried briefly.
 //
 // Any thread; blocking.
 
 #include <chrono>
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <system_error>
@@ -42,8 +45,39 @@ Result<std::string> ReadAppFile(const std::string& path, const Sleeper& sleep = 
 // folder alone.
 Status RenameOver(const std::string& from, const std::string& to);
 
-// Writes `bytes` to `path` + ".tmp" (mode `mode` where the platform has modes, the
-// folder created with mode 0755) and renames it over `path` under RetryInUse.
+// Writes `bytes` to a new temporary file beside `path` (mode `mode` where the
+// platform has modes, the folder created with mode 0755) and renames it over
+// `path` under RetryInUse. The temporary file is removed when the rename fails.
 Status WriteAppFile(const std::string& path, std::string_view bytes, int mode = 0644);
+
+// Tests only: runs in WriteAppFile after the temporary file is written and
+// before it is renamed over the path (a test ends its process there, as a
+// kill at the worst moment would). None turns it off.
+void SetBeforeRenameForTesting(std::function<void(const std::string& temp)> hook);
+
+// The temporary name a replacement of `path` writes first: "." + file name +
+// "." + `unique` + ".tmp" in the same folder.
+std::string AppFileTempPath(const std::string& path, const std::string& unique);
+
+// An exclusive lock between the processes of the program, for a change that
+// reads a file, merges and replaces it. The operating system drops it when
+// its holder dies, so a killed process never leaves it held.
+class AppFileLock {
+ public:
+  // Takes the lock on `lock_path` (created when missing), trying for at most
+  // `wait`. A lock still held by another process after that (one that hangs)
+  // is not waited for any longer: the answer then does not hold it, and the
+  // caller goes on without it rather than freeze its thread.
+  static AppFileLock Acquire(const std::string& lock_path,
+                             std::chrono::milliseconds wait = std::chrono::milliseconds(2000));
+  AppFileLock(AppFileLock&& other) noexcept : handle_(other.handle_) { other.handle_ = -1; }
+  AppFileLock& operator=(AppFileLock&&) = delete;
+  ~AppFileLock();
+  bool Held() const { return handle_ != -1; }
+
+ private:
+  AppFileLock() = default;
+  intptr_t handle_ = -1;
+};
 
 }  // namespace wisp

@@ -1,4 +1,5 @@
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -60,9 +61,50 @@ std::error_code RenameFile(const std::string& from, const std::string& to) {
   return ec;
 }
 
+namespace {
+
+std::error_code WriteOpened(int fd, std::string_view bytes, int mode);
+
+}  // namespace
+
 std::error_code WriteWholeFile(const std::string& path, std::string_view bytes, int mode) {
   int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, mode);
   if (fd < 0) return LastError();
+  return WriteOpened(fd, bytes, mode);
+}
+
+std::error_code WriteNewFile(const std::string& path, std::string_view bytes, int mode) {
+  int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
+  if (fd < 0) return LastError();
+  return WriteOpened(fd, bytes, mode);
+}
+
+std::error_code RemoveFile(const std::string& path) {
+  if (::unlink(path.c_str()) != 0) return LastError();
+  return {};
+}
+
+std::error_code TryLockFile(const std::string& path, intptr_t& handle) {
+  int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+  if (fd < 0) return LastError();
+  while (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+    if (errno == EINTR) continue;
+    std::error_code ec = errno == EWOULDBLOCK ? std::make_error_code(std::errc::operation_would_block) : LastError();
+    ::close(fd);
+    return ec;
+  }
+  handle = fd;
+  return {};
+}
+
+void UnlockFile(intptr_t handle) {
+  // Closing the only descriptor releases the lock.
+  ::close(static_cast<int>(handle));
+}
+
+namespace {
+
+std::error_code WriteOpened(int fd, std::string_view bytes, int mode) {
   std::error_code ec;
   ::fchmod(fd, static_cast<mode_t>(mode));
   size_t done = 0;
@@ -78,5 +120,7 @@ std::error_code WriteWholeFile(const std::string& path, std::string_view bytes, 
   if (::close(fd) != 0 && !ec) ec = LastError();
   return ec;
 }
+
+}  // namespace
 
 }  // namespace wisp::internal

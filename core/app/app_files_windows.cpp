@@ -47,14 +47,54 @@ std::error_code RenameFile(const std::string& from, const std::string& to) {
   return {};
 }
 
-std::error_code WriteWholeFile(const std::string& path, std::string_view bytes, int) {
-  HANDLE h = CreateFileW(ToWide(path).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+namespace {
+
+std::error_code WriteFileAs(const std::string& path, std::string_view bytes, DWORD disposition) {
+  HANDLE h = CreateFileW(ToWide(path).c_str(), GENERIC_WRITE, 0, nullptr, disposition, FILE_ATTRIBUTE_NORMAL, nullptr);
   if (h == INVALID_HANDLE_VALUE) return LastError();
   DWORD written = 0;
   BOOL ok = WriteFile(h, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr);
   std::error_code result = ok ? std::error_code() : LastError();
   CloseHandle(h);
   return result;
+}
+
+}  // namespace
+
+std::error_code WriteWholeFile(const std::string& path, std::string_view bytes, int) {
+  return WriteFileAs(path, bytes, CREATE_ALWAYS);
+}
+
+std::error_code WriteNewFile(const std::string& path, std::string_view bytes, int) {
+  return WriteFileAs(path, bytes, CREATE_NEW);
+}
+
+std::error_code RemoveFile(const std::string& path) {
+  if (!DeleteFileW(ToWide(path).c_str())) return LastError();
+  return {};
+}
+
+std::error_code TryLockFile(const std::string& path, intptr_t& handle) {
+  HANDLE h = CreateFileW(ToWide(path).c_str(), GENERIC_READ | GENERIC_WRITE,
+                         FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_ALWAYS,
+                         FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (h == INVALID_HANDLE_VALUE) return LastError();
+  OVERLAPPED at{};
+  if (!LockFileEx(h, LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY, 0, 1, 0, &at)) {
+    DWORD code = GetLastError();
+    CloseHandle(h);
+    if (code == ERROR_LOCK_VIOLATION || code == ERROR_IO_PENDING) return std::make_error_code(std::errc::operation_would_block);
+    return std::error_code(static_cast<int>(code), Win32Category());
+  }
+  handle = reinterpret_cast<intptr_t>(h);
+  return {};
+}
+
+void UnlockFile(intptr_t handle) {
+  HANDLE h = reinterpret_cast<HANDLE>(handle);
+  OVERLAPPED at{};
+  UnlockFileEx(h, 0, 1, 0, &at);
+  CloseHandle(h);
 }
 
 }  // namespace wisp::internal

@@ -35,6 +35,9 @@ class WindowRegistrySeam {
   // when the locale itself changed (`locale_changed`), every page window also
   // refreshes its user scripts and is sent "wisp:locale".
   virtual void LocaleChanged(bool locale_changed) { (void)locale_changed; }
+  // The application finishes: remembered window frames that changed since the
+  // last save are written (before the quit listeners run).
+  virtual void SaveWindowStates() {}
 };
 
 class Menu;  // the core menu (core/menu)

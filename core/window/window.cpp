@@ -9,6 +9,7 @@
 #include "core/window/page_settings.h"
 #include "core/scheme/scheme_serve.h"
 #include "core/window/window_internal.h"
+#include "core/window/window_state.h"
 #include "platform/work_area.h"
 
 namespace wisp {
@@ -140,6 +141,7 @@ std::shared_ptr<Window> CreateWindowOnUI(const WindowOptions& o, std::optional<B
   std::shared_ptr<Window> w(new Window());
   w->id_ = NextWindowID();
   w->parent_ = o.Parent;
+  w->state_key_ = o.StateKey;
   w->background_ = background;
   w->vibrancy_tint_ = tint;
   w->content_ = o.Content != nullptr;
@@ -188,11 +190,18 @@ std::shared_ptr<Window> CreateWindowOnUI(const WindowOptions& o, std::optional<B
   }
   if (!w->content_) w->preferences_ = std::make_shared<const Preferences>(CurrentPagePreferences());
   p.UserScripts = w->PageUserScripts();
+  // A remembered frame, or in development mode the frame of the window's slot.
+  if (!o.StateKey.empty()) {
+    RestoreWindowState(o.StateKey, p);
+  } else {
+    w->dev_slot_ = RestoreDevWindow(o, p, native_request != 0);
+  }
 
   auto native = backend.NewWindow(p, w->handler_);
   if (!native.ok()) Fatal("wisp: cannot create window: " + native.Err().Text());
   w->native_ = std::move(native).TakeValue();
   if (o.IgnoreMouseEvents) w->native_->SetIgnoreMouseEvents(true);
+  if (!w->state_key_.empty() || w->dev_slot_ > 0) InitState(*w, p);
 
   registry.Add(w);
   App().FireWindowCreated(w);

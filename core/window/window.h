@@ -178,6 +178,10 @@ class Window : public std::enable_shared_from_this<Window> {
   std::shared_ptr<platform::Window> NativeOrNull() const { return native_; }
   bool IsContentWindow() const { return content_; }
   std::shared_ptr<Bridge> BridgeOf() const { return bridge_; }
+  // The key its frame is remembered under ("" for none) and its development
+  // slot (0 for none); fixed at creation (window_state.h). Any thread.
+  const std::string& StateKey() const { return state_key_; }
+  int DevSlot() const { return dev_slot_; }
 
  private:
   friend class WindowRegistry;
@@ -242,6 +246,8 @@ class Window : public std::enable_shared_from_this<Window> {
   // Identity.
   int64_t id_ = 0;
   std::shared_ptr<Window> parent_;
+  std::string state_key_;
+  int dev_slot_ = 0;
 
   // Flyout: its placement record and the size it keeps.
   std::optional<platform::Flyout> flyout_;

@@ -6,6 +6,7 @@
 #include "core/bridge/service.h"
 #include "core/window/page_settings.h"
 #include "core/window/window_internal.h"
+#include "core/window/window_state.h"
 
 namespace wisp {
 
@@ -25,6 +26,7 @@ bool Window::CloseNow() {
 void Window::DestroyNow() {
   WISP_DCHECK_ON_UI_THREAD(App().Loop());
   if (!native_) return;
+  CloseState(*this);
   auto native = native_;
   native->Close();  // the backend normally reports Closed from inside
   Teardown();
@@ -196,6 +198,8 @@ void WindowRegistry::ThemeChanged() {
     w->SendPreferencesNow(prefs);
   }
 }
+
+void WindowRegistry::SaveWindowStates() { wisp::SaveWindowStates(); }
 
 void WindowRegistry::LocaleChanged(bool locale_changed) {
   if (!locale_changed) return;

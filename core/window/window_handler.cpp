@@ -9,6 +9,7 @@
 #include "core/scheme/scheme_serve.h"
 #include "core/window/trust.h"
 #include "core/window/window_internal.h"
+#include "core/window/window_state.h"
 
 namespace wisp {
 
@@ -144,7 +145,9 @@ bool WindowHandlerImpl::ShouldClose() {
   CloseEvent event;
   event.Window = w;
   w->on_close_.Fire(event);
-  return !event.DefaultPrevented();
+  if (event.DefaultPrevented()) return false;
+  CloseState(*w);  // the backend closes the window once this returns
+  return true;
 }
 
 void WindowHandlerImpl::Popped() {
@@ -155,36 +158,44 @@ void WindowHandlerImpl::Popped() {
 
 void WindowHandlerImpl::EnteredFullScreen() {
   WISP_WINDOW_OR();
+  StateChanged(*w);
   w->on_enter_full_screen_.Fire();
 }
 void WindowHandlerImpl::LeftFullScreen() {
   WISP_WINDOW_OR();
+  StateChanged(*w);
   w->on_leave_full_screen_.Fire();
 }
 void WindowHandlerImpl::Maximized() {
   WISP_WINDOW_OR();
+  StateChanged(*w);
   w->on_maximize_.Fire();
 }
 void WindowHandlerImpl::Unmaximized() {
   WISP_WINDOW_OR();
+  StateChanged(*w);
   w->on_unmaximize_.Fire();
 }
 void WindowHandlerImpl::Minimized() {
   WISP_WINDOW_OR();
+  StateChanged(*w);
   w->on_minimize_.Fire();
 }
 void WindowHandlerImpl::Restored() {
   WISP_WINDOW_OR();
+  StateChanged(*w);
   w->on_restore_.Fire();
 }
 void WindowHandlerImpl::Moved() {
   WISP_WINDOW_OR();
   w->PlaceChildFlyoutsNow();  // flyouts follow the window they open from
+  StateChanged(*w);
   w->on_move_.Fire();
 }
 void WindowHandlerImpl::Resized() {
   WISP_WINDOW_OR();
   w->PlaceChildFlyoutsNow();
+  StateChanged(*w);
   w->on_resize_.Fire();
 }
 

@@ -50,6 +50,7 @@ class WindowRegistry final : public WindowRegistrySeam {
   void DestroyAll() override;
   void ThemeChanged() override;
   void LocaleChanged(bool locale_changed) override;
+  void SaveWindowStates() override;
 
  private:
   std::mutex mu_;

@@ -31,6 +31,9 @@ Result<std::shared_ptr<platform::Window>> WindowBackend::NewWindow(const platfor
   if (refuse) return *refuse;
   options.push_back(o);
   auto w = std::make_shared<FakeNativeWindow>(std::move(handler));
+  // Opens in the state it was asked for, as a real window does.
+  w->maximized = o.Maximized;
+  w->full_screen = o.FullScreen;
   windows.push_back(w);
   return std::shared_ptr<platform::Window>(w);
 }

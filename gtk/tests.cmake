@@ -37,3 +37,10 @@ wisp_test(gtk_core_locale_test LABELS gtk e2e i18n
   LIBS wisp_core wisp_gtk wisp_testing PkgConfig::WISP_GTK)
 set_target_properties(gtk_core_locale_test PROPERTIES
   CROSSCOMPILING_EMULATOR ${PROJECT_SOURCE_DIR}/tests/e2e/xvfb-run.sh)
+
+# Channels between a real page and a bound method.
+wisp_test(gtk_core_channel_test LABELS channel gtk e2e
+  SOURCES core_channel_test.cpp
+  LIBS wisp_core wisp_gtk wisp_testing PkgConfig::WISP_GTK)
+set_target_properties(gtk_core_channel_test PROPERTIES
+  CROSSCOMPILING_EMULATOR ${PROJECT_SOURCE_DIR}/tests/e2e/xvfb-run.sh)

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "core/bridge/bridge.h"
+#include "core/bridge/channel.h"
 #include "core/bridge/fake_host.h"
 #include "core/bridge/service.h"
 #include "core/bridge/window_service.h"
@@ -21,8 +22,13 @@ class Target {
   wisp::Status Fail(const wisp::ContextPtr&, std::map<std::string, double> m) { return wisp::Error("no"); }
   // Raw JSON goes back out through the writer; the float takes numbers out of its range.
   wisp::RawJSON Keep(wisp::RawJSON raw, float f, std::map<uint8_t, int32_t> m) { return raw; }
+  // A few values, never enough to wait for the page's confirmation.
+  wisp::Status Stream(wisp::Channel<std::string> ch, int64_t n) {
+    for (int64_t i = 0; i < n && i < 4; ++i) WISP_TRY(ch.Send(std::to_string(i)));
+    return {};
+  }
 };
-WISP_SERVICE(Target, Echo, Fail, Keep)
+WISP_SERVICE(Target, Echo, Fail, Keep, Stream)
 
 struct World {
   World() {

@@ -67,7 +67,11 @@ Error ChannelClosedError();
 class ChannelEnd : public std::enable_shared_from_this<ChannelEnd> {
  public:
   static constexpr int64_t kAskEvery = 16;
-  static constexpr int64_t kAskBytes = 64 * 1024;
+  // A quarter of the byte window: large values are confirmed a few at a
+  // time, so a sender refills the window in bursts that travel to the page
+  // in one evaluation instead of one value each (the engine's cost of an
+  // evaluation is mostly per evaluation and per page of memory it maps).
+  static constexpr int64_t kAskBytes = 256 * 1024;
   static constexpr int64_t kMaxUnconfirmedMessages = 64;
   static constexpr int64_t kMaxUnconfirmedBytes = 1024 * 1024;
 

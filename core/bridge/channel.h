@@ -69,8 +69,8 @@ class ChannelEnd : public std::enable_shared_from_this<ChannelEnd> {
   static constexpr int64_t kAskEvery = 16;
   // A quarter of the byte window: large values are confirmed a few at a
   // time, so a sender refills the window in bursts that travel to the page
-  // in one evaluation instead of one value each (the engine's cost of an
-  // evaluation is mostly per evaluation and per page of memory it maps).
+  // in one evaluation instead of one value each (every large evaluation
+  // costs the engine a fresh shared-memory mapping in both processes).
   static constexpr int64_t kAskBytes = 256 * 1024;
   static constexpr int64_t kMaxUnconfirmedMessages = 64;
   static constexpr int64_t kMaxUnconfirmedBytes = 1024 * 1024;

@@ -95,10 +95,34 @@ class StrictBuilder : public nlohmann::json_sax<Value> {
 constexpr char kHex[] = "0123456789abcdef";
 
 void AppendQuoted(std::string& out, std::string_view raw, bool for_script) {
-  std::string clean = SanitizeUTF8(raw);
+  // Valid text, the usual case, is quoted where it stands; only broken text
+  // is copied to be mended first.
+  std::string mended;
+  std::string_view clean = raw;
+  if (!IsValidUTF8(raw)) {
+    mended = SanitizeUTF8(raw);
+    clean = mended;
+  }
   out += '"';
+  // Characters that stand as they are go out in runs, not one by one: a
+  // large text (a channel's value, a file's contents) is mostly such a run.
+  size_t run = 0;
   for (size_t i = 0; i < clean.size(); ++i) {
     unsigned char c = static_cast<unsigned char>(clean[i]);
+    if (c >= 0x20 && c != '"' && c != '\\' && c != 0x7F && c != 0xE2) continue;
+    if (c == 0xE2) {
+      // U+2028 and U+2029 end a line inside a script's string literal.
+      if (for_script && i + 2 < clean.size() && static_cast<unsigned char>(clean[i + 1]) == 0x80 &&
+          (static_cast<unsigned char>(clean[i + 2]) == 0xA8 || static_cast<unsigned char>(clean[i + 2]) == 0xA9)) {
+        out.append(clean, run, i - run);
+        out += static_cast<unsigned char>(clean[i + 2]) == 0xA8 ? "\\u2028" : "\\u2029";
+        i += 2;
+        run = i + 1;
+      }
+      continue;
+    }
+    out.append(clean, run, i - run);
+    run = i + 1;
     switch (c) {
       case '"': out += "\\\""; break;
       case '\\': out += "\\\\"; break;
@@ -108,19 +132,12 @@ void AppendQuoted(std::string& out, std::string_view raw, bool for_script) {
       case '\b': out += "\\b"; break;
       case '\f': out += "\\f"; break;
       default:
-        if (c < 0x20 || c == 0x7F) {
-          out += "\\u00";
-          out += kHex[c >> 4];
-          out += kHex[c & 0xF];
-        } else if (for_script && c == 0xE2 && i + 2 < clean.size() && static_cast<unsigned char>(clean[i + 1]) == 0x80 &&
-                   (static_cast<unsigned char>(clean[i + 2]) == 0xA8 || static_cast<unsigned char>(clean[i + 2]) == 0xA9)) {
-          out += static_cast<unsigned char>(clean[i + 2]) == 0xA8 ? "\\u2028" : "\\u2029";
-          i += 2;
-        } else {
-          out += static_cast<char>(c);
-        }
+        out += "\\u00";
+        out += kHex[c >> 4];
+        out += kHex[c & 0xF];
     }
   }
+  out.append(clean, run, clean.size() - run);
   out += '"';
 }
 

@@ -53,6 +53,29 @@ TEST(Json, ScriptTextEscapesLineSeparators) {
   EXPECT_EQ(Quote("</script>\x01"), R"("</script>\u0001")");
 }
 
+// Plain characters go out in runs between the escapes: escapes first, last,
+// side by side, and text that only looks like a line separator.
+TEST(Json, QuotingKeepsEveryCharacterAroundEscapes) {
+  struct Case {
+    std::string in;
+    std::string out;
+  };
+  const Case cases[] = {
+      {"", R"("")"},
+      {"plain text", R"("plain text")"},
+      {"\"a\"", R"("\"a\"")"},
+      {"\\\n\r\t\b\f", R"("\\\n\r\t\b\f")"},
+      {"a\x1f\x7f" "b", R"("a\u001f\u007fb")"},
+      {"\xe2\x80\xa8", R"("\u2028")"},
+      {"x\xe2\x80\xa9\xe2\x80\xa8y", R"("x\u2029\u2028y")"},
+      {"\xe2\x82\xac \xe2\x80\xaa", "\"\xe2\x82\xac \xe2\x80\xaa\""},  // the euro sign, U+202A
+      {"ab\xff", "\"ab\xef\xbf\xbd\""},                               // mended, then quoted
+      {std::string(5000, 'x') + "\"" + std::string(5000, 'y'),
+       "\"" + std::string(5000, 'x') + "\\\"" + std::string(5000, 'y') + "\""},
+  };
+  for (const Case& c : cases) EXPECT_EQ(Quote(c.in), c.out) << c.in.substr(0, 40);
+}
+
 TEST(Json, NonFiniteNumbersRefused) {
   EXPECT_FALSE(Write(Value(std::nan(""))).ok());
   EXPECT_FALSE(Write(Value::array({1, std::numeric_limits<double>::infinity()})).ok());

@@ -67,9 +67,17 @@ Error ChannelClosedError();
 class ChannelEnd : public std::enable_shared_from_this<ChannelEnd> {
  public:
   static constexpr int64_t kAskEvery = 16;
-  static constexpr int64_t kAskBytes = 64 * 1024;
+  // A quarter of the byte window: large values are confirmed a few at a
+  // time, so a sender refills the window in bursts that travel to the page
+  // in one evaluation instead of one value each (every large evaluation
+  // costs the engine a fresh shared-memory mapping in both processes).
+  static constexpr int64_t kAskBytes = 1024 * 1024;
   static constexpr int64_t kMaxUnconfirmedMessages = 64;
-  static constexpr int64_t kMaxUnconfirmedBytes = 1024 * 1024;
+  // Large values are bound by the round trip of a confirmation, not by the
+  // engine, while less than a few tens of milliseconds of them are on the
+  // way: 4 MiB is that much at the engine's rate, and still a bound on what
+  // one channel has outstanding.
+  static constexpr int64_t kMaxUnconfirmedBytes = 4 * 1024 * 1024;
 
   ChannelEnd(std::weak_ptr<Bridge> w, int64_t id, std::string token, ContextPtr ctx, CancelFunc cancel,
              uint64_t generation);

@@ -75,7 +75,11 @@ Result<std::string> Method::Call(const CallScope& scope, const json::Value& args
   // made (their end messages reach the page first), then the context they
   // watch is cancelled. An early close by the page cancels that context while
   // the arguments are decoded, so the method starts with it cancelled.
-  auto [stream_ctx, cancel] = Context::WithCancel(scope.ctx ? scope.ctx : Context::Background());
+  // Named members rather than a structured binding: clang 14 cannot capture
+  // a binding in the guard's lambda.
+  auto streaming_pair = Context::WithCancel(scope.ctx ? scope.ctx : Context::Background());
+  ContextPtr stream_ctx = streaming_pair.first;
+  auto cancel = streaming_pair.second;
   std::vector<std::shared_ptr<ChannelEnd>> ends;
   CallScope streaming = scope;
   streaming.ctx = stream_ctx;

@@ -63,6 +63,12 @@ std::optional<platform::Color> ColourOf(const std::string& text) {
 // push kept and in the order made. A push joins the open batch only while
 // that batch's task is the last one queued: no push may overtake a task posted
 // after an earlier one (a menu install carrying its own snapshot, say).
+//
+// A push of the item the batch's last push is of replaces that push: both run
+// in the same task, so the earlier state would only ever be seen by the next
+// call, and a snapshot is the whole item. Setting a label and then the
+// enabled state of one item costs the backend one update; pushes of other
+// items keep their places, so the order between items is unchanged.
 struct PendingPushes {
   std::vector<std::shared_ptr<const platform::MenuItem>> pushes;
   // The loop's post count just after this batch's task was queued; 0 while it
@@ -76,10 +82,36 @@ void CloseBatch() { g_open_batch.reset(); }
 
 // Adds `snapshots` to the open batch when it may still take them; otherwise
 // returns a new batch holding them, for the caller to post. Under g_mu.
+// The open batch when pushes may still join it. Under g_mu.
+PendingPushes* JoinableBatch() {
+  if (g_open_batch && g_open_batch->posted_after != 0 && g_open_batch->posted_after == App().Loop().Posted()) {
+    return g_open_batch.get();
+  }
+  return nullptr;
+}
+
+// The open batch's last push when it is of item `id` and nothing but the batch
+// holds it, so that it may be filled again in place. Under g_mu.
+platform::MenuItem* LastPushOf(int64_t id) {
+  PendingPushes* batch = JoinableBatch();
+  if (!batch || batch->pushes.empty()) return nullptr;
+  auto& last = batch->pushes.back();
+  if (last->ID != id || last.use_count() != 1) return nullptr;
+  // Every snapshot is made non-const and only handed out as const.
+  return const_cast<platform::MenuItem*>(last.get());
+}
+
 std::shared_ptr<PendingPushes> QueuePushes(std::vector<std::shared_ptr<const platform::MenuItem>>& snapshots) {
   if (snapshots.empty()) return nullptr;
-  if (g_open_batch && g_open_batch->posted_after != 0 && g_open_batch->posted_after == App().Loop().Posted()) {
-    for (auto& s : snapshots) g_open_batch->pushes.push_back(std::move(s));
+  if (PendingPushes* batch = JoinableBatch()) {
+    auto& pushes = batch->pushes;
+    for (auto& s : snapshots) {
+      if (!pushes.empty() && pushes.back()->ID == s->ID) {
+        pushes.back() = std::move(s);
+      } else {
+        pushes.push_back(std::move(s));
+      }
+    }
     return nullptr;
   }
   auto batch = std::make_shared<PendingPushes>();
@@ -209,30 +241,36 @@ struct MenuModel {
 
   static std::shared_ptr<const platform::MenuItem> Snapshot(const MenuItem& item) {
     auto s = std::make_shared<platform::MenuItem>();
-    s->ID = item.uid_;
-    s->Type = TypeCode(item.Type);
-    s->Label = item.Label;
-    s->Subtitle = item.Subtitle;
-    s->Badge = item.Badge;
-    s->BadgeAlign = item.BadgeAlign;
-    s->BadgeShape = item.BadgeShape;
-    s->BadgeColor = ColourOf(item.BadgeColor);
-    s->BadgeTextColor = ColourOf(item.BadgeTextColor);
-    s->KeepOpen = item.KeepOpen;
-    s->Role = item.Role;
-    s->Accelerator = item.Accelerator;
-    s->Enabled = !item.Disabled;
-    s->Visible = !item.Hidden;
-    s->Checked = item.Checked;
-    s->ToolTip = item.ToolTip;
-    s->Icon = item.Icon;
-    // The backend runs an engine item itself only when the application left it alone.
-    if (item.native_ != 0 && !item.Click) {
-      s->Native = item.native_;
-      s->Name = item.ID;
-    }
-    if (item.sub_) s->Submenu = SnapshotMenu(*item.sub_, false);
+    Fill(*s, item);
     return s;
+  }
+
+  // Writes every field of `item`'s snapshot into `s`, so that a snapshot may be
+  // filled again in place.
+  static void Fill(platform::MenuItem& s, const MenuItem& item) {
+    s.ID = item.uid_;
+    s.Type = TypeCode(item.Type);
+    s.Label = item.Label;
+    s.Subtitle = item.Subtitle;
+    s.Badge = item.Badge;
+    s.BadgeAlign = item.BadgeAlign;
+    s.BadgeShape = item.BadgeShape;
+    s.BadgeColor = ColourOf(item.BadgeColor);
+    s.BadgeTextColor = ColourOf(item.BadgeTextColor);
+    s.KeepOpen = item.KeepOpen;
+    s.Role = item.Role;
+    s.Accelerator = item.Accelerator;
+    s.Enabled = !item.Disabled;
+    s.Visible = !item.Hidden;
+    s.Checked = item.Checked;
+    s.ToolTip = item.ToolTip;
+    s.Icon = item.Icon;
+    s.IconColor.reset();
+    // The backend runs an engine item itself only when the application left it alone.
+    const bool engine_run = item.native_ != 0 && !item.Click;
+    s.Native = engine_run ? item.native_ : 0;
+    s.Name = engine_run ? item.ID : std::string();
+    s.Submenu = item.sub_ ? SnapshotMenu(*item.sub_, false) : nullptr;
   }
 
   static std::shared_ptr<const platform::Menu> SnapshotMenu(const Menu& menu, bool rtl) {
@@ -267,7 +305,11 @@ struct MenuModel {
       std::lock_guard lock(g_mu);
       change();
       if (item.uid_ != 0) {
-        snapshots.push_back(Snapshot(item));
+        if (platform::MenuItem* last = LastPushOf(item.uid_)) {
+          Fill(*last, item);  // the same push as replacing it, without a new snapshot
+        } else {
+          snapshots.push_back(Snapshot(item));
+        }
         if (item.Type == "radio") {
           for (const auto& member : RadioGroup(item)) {
             if (member.get() != &item) snapshots.push_back(Snapshot(*member));

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <set>
 #include <string>
 #include <thread>
@@ -116,7 +117,8 @@ TEST_F(MenuTest, SettersPushTheItemAndItsSnapshotCarriesTheFields) {
     item->SetEnabled(false);
     item->SetVisible(false);
   });
-  ASSERT_EQ(Fake().menu_calls.size() - from, 6u);
+  // Six setters in a row on one item: one push carrying all of them.
+  ASSERT_EQ(Fake().menu_calls.size() - from, 1u);
   const auto& last = *Fake().menu_calls.back().item;
   EXPECT_EQ(last.ID, item->Number());
   EXPECT_EQ(last.Label, "B");
@@ -235,7 +237,7 @@ TEST_F(MenuTest, PopupBeforeRunStopsTheProgram) {
 
 // Setters from many threads at once: a radio group is cleared and set under one
 // lock, so however the threads interleave exactly one member ends up checked,
-// and every change reaches the backend.
+// and the backend ends with every member as the model has it.
 TEST_F(MenuTest, RadioChecksFromManyThreadsLeaveExactlyOneChecked) {
   std::vector<MenuItemPtr> radios;
   for (int i = 0; i < 4; ++i) radios.push_back(Item("R" + std::to_string(i), "radio"));
@@ -255,8 +257,41 @@ TEST_F(MenuTest, RadioChecksFromManyThreadsLeaveExactlyOneChecked) {
   int checked = 0;
   for (const auto& radio : radios) checked += radio->IsChecked();
   EXPECT_EQ(checked, 1);
-  // Each SetChecked pushes its item and the three others of its group.
-  EXPECT_EQ(Fake().menu_calls.size() - from, size_t(4 * kRounds * 4));
+  // Each SetChecked pushes its item and the three others of its group; only a
+  // push directly followed by one of the same item may be left out.
+  const auto& calls = Fake().menu_calls;
+  EXPECT_GE(calls.size() - from, size_t(kRounds * 4));
+  EXPECT_LE(calls.size() - from, size_t(4 * kRounds * 4));
+  std::map<int64_t, bool> last_pushed;
+  for (size_t i = from; i < calls.size(); ++i) last_pushed[calls[i].item->ID] = calls[i].item->Checked;
+  for (const auto& radio : radios) EXPECT_EQ(last_pushed.at(radio->Number()), radio->IsChecked());
+}
+
+// Several setters of one item in a row reach the backend as one update that
+// carries all of them; changes of other items keep their places between.
+TEST_F(MenuTest, ABurstOfSettersOnOneItemIsOneUpdate) {
+  auto a = Item("A");
+  auto b = Item("B");
+  auto menu = NewMenu({a, b});
+  size_t from = 0;
+  OnUI([&] {
+    from = Fake().menu_calls.size();
+    a->SetLabel("A1");
+    a->SetEnabled(false);
+    b->SetLabel("B1");
+    a->SetChecked(true);
+    a->SetLabel("A2");
+  });
+  const std::string na = std::to_string(a->Number()), nb = std::to_string(b->Number());
+  EXPECT_EQ(CallsFrom(from),
+            (std::vector<std::string>{"UpdateMenuItem:" + na, "UpdateMenuItem:" + nb, "UpdateMenuItem:" + na}));
+  const auto& calls = Fake().menu_calls;
+  EXPECT_EQ(calls[from].item->Label, "A1");
+  EXPECT_FALSE(calls[from].item->Enabled);
+  EXPECT_FALSE(calls[from].item->Checked);
+  EXPECT_EQ(calls.back().item->Label, "A2");
+  EXPECT_TRUE(calls.back().item->Checked);
+  EXPECT_FALSE(calls.back().item->Enabled);
 }
 
 // A burst of setters reaches the backend change by change, in order, and a

@@ -262,11 +262,14 @@ void BM_RawUpdate(benchmark::State& state) {
   gtk_widget_destroy(bar);
 }
 
-// Medians of five runs each: on a shared machine single runs swing widely.
-BENCHMARK(BM_WispBuild)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
-BENCHMARK(BM_RawBuild)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
-BENCHMARK(BM_WispUpdate)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
-BENCHMARK(BM_RawUpdate)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+// Medians of nine runs each, the runs of all four taken in a shuffled order
+// (see main): on a shared machine the speed swings for seconds at a time, and
+// runs taken in turns see the same swings.
+constexpr int kRepetitions = 9;
+BENCHMARK(BM_WispBuild)->Unit(benchmark::kMillisecond)->Repetitions(kRepetitions)->DisplayAggregatesOnly(true);
+BENCHMARK(BM_RawBuild)->Unit(benchmark::kMillisecond)->Repetitions(kRepetitions)->DisplayAggregatesOnly(true);
+BENCHMARK(BM_WispUpdate)->Unit(benchmark::kMillisecond)->Repetitions(kRepetitions)->DisplayAggregatesOnly(true);
+BENCHMARK(BM_RawUpdate)->Unit(benchmark::kMillisecond)->Repetitions(kRepetitions)->DisplayAggregatesOnly(true);
 
 // Prints the usual table, then each wisp figure over its plain program's
 // (medians).
@@ -306,7 +309,12 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "gtk_menu_bench: no display (run it under tests/e2e/xvfb-run.sh)\n");
     return 1;
   }
-  benchmark::Initialize(&argc, argv);
+  // Interleaved runs unless the command line says otherwise (a later flag wins).
+  std::vector<char*> args(argv, argv + argc);
+  std::string interleave = "--benchmark_enable_random_interleaving=true";
+  args.insert(args.begin() + 1, interleave.data());
+  int count = static_cast<int>(args.size());
+  benchmark::Initialize(&count, args.data());
   auto folder = std::filesystem::temp_directory_path() / ("wisp-menu-bench-" + wisp::RandomBase32(10).ValueOr("x"));
   std::filesystem::create_directories(folder);
   wisp::SetBackendFactory([] { return wisp::gtk::NewBackend(); });

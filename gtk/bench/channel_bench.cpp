@@ -1,7 +1,7 @@
 // channel_bench: how many values per second reach the page from native code
 // through a channel, beside one bridge call per value and beside the engine's
-// own messaging (evaluate_javascript one value at a time, postMessage round
-// trips), on the same WebKitGTK in one run. Also the other direction, page to
+// own messaging (evaluate_javascript one value at a time and sixteen to a
+// script, postMessage round trips), on the same WebKitGTK in one run. Also the other direction, page to
 // native, where a channel carries only acknowledgements and the close: there
 // the figures are calls (one after the other, and all at once) beside raw
 // postMessage.
@@ -83,6 +83,7 @@ constexpr char kRawPage[] = R"HTML(<!doctype html><title>raw</title><script>
   let target = 0;
   const wake = (v) => { const w = waiter; waiter = null; if (w) w(v); };
   window.__v = (v) => { if (++count === target) wake(); };
+  window.__vs = (vs) => { for (const v of vs) if (v.length > 0 && ++count === target) wake(); };
   window.__r = (v) => wake(v);
   const ask = (m) => new Promise((resolve) => { waiter = resolve; post(m); });
   const value = (size) => JSON.stringify('x'.repeat(size - 2));
@@ -92,6 +93,13 @@ constexpr char kRawPage[] = R"HTML(<!doctype html><title>raw</title><script>
       target = n;
       const t = now();
       await ask('push ' + n + ' ' + size);
+      return now() - t;
+    },
+    async pushBatch(n, size) {
+      count = 0;
+      target = n;
+      const t = now();
+      await ask('pushb ' + n + ' ' + size);
       return now() - t;
     },
     async get(n, size) {
@@ -138,6 +146,9 @@ void Evaluate(Raw* raw, const std::string& script) {
                                       nullptr, nullptr, nullptr);
 }
 
+// Values per script in the raw batched stream.
+constexpr int kPerScript = 16;
+
 void OnRawMessage(WebKitUserContentManager*, WebKitJavascriptResult* result, gpointer data) {
   auto* raw = static_cast<Raw*>(data);
   gchar* chars = jsc_value_to_string(webkit_javascript_result_get_js_value(result));
@@ -152,6 +163,17 @@ void OnRawMessage(WebKitUserContentManager*, WebKitJavascriptResult* result, gpo
     raw->put = 0;
   } else if (text.rfind("get ", 0) == 0) {
     Evaluate(raw, "__r(" + raw->payloads[std::atoi(text.c_str() + 4)] + ")");
+  } else if (text.rfind("pushb ", 0) == 0) {
+    // The engine's best case for a stream: many values to one script, the
+    // scripts sent without waiting.
+    int n = 0;
+    int size = 0;
+    std::sscanf(text.c_str() + 6, "%d %d", &n, &size);
+    for (int sent = 0; sent < n; sent += kPerScript) {
+      std::string script = "__vs([";
+      for (int i = sent; i < std::min(n, sent + kPerScript); ++i) script += (i > sent ? "," : "") + raw->payloads[size];
+      Evaluate(raw, script + "])");
+    }
   } else if (text.rfind("push ", 0) == 0) {
     int n = 0;
     int size = 0;
@@ -287,8 +309,9 @@ int main(int argc, char** argv) {
       wisp_plan.push_back({"get", c.slow, size});
       continue;
     }
-    for (const char* name : {"push", "get", "put", "putWait"}) {
-      raw_plan.push_back({name, std::strcmp(name, "push") == 0 || std::strcmp(name, "put") == 0 ? c.fast : c.slow, size});
+    for (const char* name : {"push", "pushBatch", "get", "put", "putWait"}) {
+      const bool fast = std::strcmp(name, "get") != 0 && std::strcmp(name, "putWait") != 0;
+      raw_plan.push_back({name, fast ? c.fast : c.slow, size});
     }
     wisp_plan.push_back({"stream", c.fast, size});
     wisp_plan.push_back({"iterate", c.fast, size});
@@ -382,9 +405,12 @@ int main(int argc, char** argv) {
         row("  wisp channel, for await", "wisp iterate");
         row("  wisp, one call per value (sequential)", "wisp get");
         row("  raw, evaluate_javascript per value", "raw push");
+        row("  raw, evaluate_javascript, 16 values per script", "raw pushBatch");
         row("  raw, postMessage + evaluate_javascript round trip", "raw get");
         ratio("  channel (listener) / sequential calls", "wisp stream", "wisp get");
         ratio("  channel (listener) / raw evaluate_javascript", "wisp stream", "raw push");
+        // What any stream over script evaluation could reach at best.
+        ratio("  raw 16 values per script / sequential calls", "raw pushBatch", "wisp get");
         std::printf("page -> native (a channel carries no values this way)\n");
         row("  wisp, one call per value (sequential)", "wisp putWait");
         row("  wisp, one call per value (all at once)", "wisp putBurst");

@@ -22,6 +22,7 @@
 
 #include <benchmark/benchmark.h>
 #include <gtk/gtk.h>
+#include <sched.h>
 
 #include <cstdio>
 #include <filesystem>
@@ -140,10 +141,10 @@ void BM_WispBuild(benchmark::State& state) {
 
 void OnRawActivate(GtkMenuItem*, gpointer) { ++clicks; }
 
-void BM_RawBuild(benchmark::State& state) {
-  Window w;
-  // The plain program's shortcuts are written in GTK's syntax and parsed once.
-  std::map<std::string, std::pair<guint, GdkModifierType>> parsed;
+// The plain program's shortcuts, written in GTK's syntax and parsed once.
+using ParsedAccels = std::map<std::string, std::pair<guint, GdkModifierType>>;
+ParsedAccels ParseAccels() {
+  ParsedAccels parsed;
   for (const auto& menu : Tree()) {
     for (const Spec& s : menu) {
       if (s.gtk_accel.empty()) continue;
@@ -153,34 +154,50 @@ void BM_RawBuild(benchmark::State& state) {
       parsed[s.gtk_accel] = {key, mods};
     }
   }
-  for (auto _ : state) {
-    GtkWidget* bar = gtk_menu_bar_new();
-    for (int m = 0; m < kMenus; ++m) {
-      GtkWidget* top = gtk_menu_item_new_with_mnemonic(("Menu " + std::to_string(m)).c_str());
-      GtkWidget* sub = gtk_menu_new();
-      gtk_menu_set_accel_group(GTK_MENU(sub), w.accels);
-      for (const Spec& s : Tree()[m]) {
-        GtkWidget* item;
-        if (s.type == MenuItemType::Separator) {
-          item = gtk_separator_menu_item_new();
-        } else {
-          std::string label = s.label;
-          label[label.find('&')] = '_';
-          item = s.type == MenuItemType::Checkbox ? gtk_check_menu_item_new_with_mnemonic(label.c_str())
-                                                  : gtk_menu_item_new_with_mnemonic(label.c_str());
-          g_signal_connect(item, "activate", G_CALLBACK(OnRawActivate), nullptr);
-          if (!s.gtk_accel.empty()) {
-            auto [key, mods] = parsed[s.gtk_accel];
-            gtk_widget_add_accelerator(item, "activate", w.accels, key, mods, GTK_ACCEL_VISIBLE);
-          }
+  return parsed;
+}
+
+// The plain program's menu bar: the same widgets as wisp's, shortcuts bound
+// and click handlers connected. When `items` is given, every item of the
+// submenus goes there with its label in GTK's mnemonic syntax.
+GtkWidget* RawBar(GtkAccelGroup* accels, ParsedAccels& parsed,
+                  std::vector<std::pair<GtkWidget*, std::string>>* items = nullptr) {
+  GtkWidget* bar = gtk_menu_bar_new();
+  for (int m = 0; m < kMenus; ++m) {
+    GtkWidget* top = gtk_menu_item_new_with_mnemonic(("Menu " + std::to_string(m)).c_str());
+    GtkWidget* sub = gtk_menu_new();
+    gtk_menu_set_accel_group(GTK_MENU(sub), accels);
+    for (const Spec& s : Tree()[m]) {
+      GtkWidget* item;
+      std::string label = s.label;
+      if (s.type == MenuItemType::Separator) {
+        item = gtk_separator_menu_item_new();
+      } else {
+        label[label.find('&')] = '_';
+        item = s.type == MenuItemType::Checkbox ? gtk_check_menu_item_new_with_mnemonic(label.c_str())
+                                                : gtk_menu_item_new_with_mnemonic(label.c_str());
+        g_signal_connect(item, "activate", G_CALLBACK(OnRawActivate), nullptr);
+        if (!s.gtk_accel.empty()) {
+          auto [key, mods] = parsed[s.gtk_accel];
+          gtk_widget_add_accelerator(item, "activate", accels, key, mods, GTK_ACCEL_VISIBLE);
         }
-        gtk_menu_shell_append(GTK_MENU_SHELL(sub), item);
-        gtk_widget_show(item);
       }
-      gtk_menu_item_set_submenu(GTK_MENU_ITEM(top), sub);
-      gtk_menu_shell_append(GTK_MENU_SHELL(bar), top);
-      gtk_widget_show(top);
+      gtk_menu_shell_append(GTK_MENU_SHELL(sub), item);
+      gtk_widget_show(item);
+      if (items) items->emplace_back(item, label);
     }
+    gtk_menu_item_set_submenu(GTK_MENU_ITEM(top), sub);
+    gtk_menu_shell_append(GTK_MENU_SHELL(bar), top);
+    gtk_widget_show(top);
+  }
+  return bar;
+}
+
+void BM_RawBuild(benchmark::State& state) {
+  Window w;
+  ParsedAccels parsed = ParseAccels();
+  for (auto _ : state) {
+    GtkWidget* bar = RawBar(w.accels, parsed);
     gtk_box_pack_start(GTK_BOX(w.box), bar, FALSE, FALSE, 0);
     gtk_widget_show(bar);
     w.Settle();
@@ -224,25 +241,10 @@ void BM_WispUpdate(benchmark::State& state) {
 
 void BM_RawUpdate(benchmark::State& state) {
   Window w;
-  GtkWidget* bar = gtk_menu_bar_new();
+  ParsedAccels parsed = ParseAccels();
+  // The same bar as wisp's, shortcuts and all.
   std::vector<std::pair<GtkWidget*, std::string>> items;
-  for (int m = 0; m < kMenus; ++m) {
-    GtkWidget* top = gtk_menu_item_new_with_mnemonic(("Menu " + std::to_string(m)).c_str());
-    GtkWidget* sub = gtk_menu_new();
-    for (const Spec& s : Tree()[m]) {
-      std::string label = s.label;
-      if (!label.empty()) label[label.find('&')] = '_';
-      GtkWidget* item = s.type == MenuItemType::Separator ? gtk_separator_menu_item_new()
-                        : s.type == MenuItemType::Checkbox ? gtk_check_menu_item_new_with_mnemonic(label.c_str())
-                                                           : gtk_menu_item_new_with_mnemonic(label.c_str());
-      gtk_menu_shell_append(GTK_MENU_SHELL(sub), item);
-      gtk_widget_show(item);
-      items.emplace_back(item, label);
-    }
-    gtk_menu_item_set_submenu(GTK_MENU_ITEM(top), sub);
-    gtk_menu_shell_append(GTK_MENU_SHELL(bar), top);
-    gtk_widget_show(top);
-  }
+  GtkWidget* bar = RawBar(w.accels, parsed, &items);
   gtk_box_pack_start(GTK_BOX(w.box), bar, FALSE, FALSE, 0);
   gtk_widget_show(bar);
   w.Settle();
@@ -308,6 +310,16 @@ int main(int argc, char** argv) {
   if (!gtk_init_check(&argc, &argv)) {
     std::fprintf(stderr, "gtk_menu_bench: no display (run it under tests/e2e/xvfb-run.sh)\n");
     return 1;
+  }
+  // Every run on the one CPU the program started on. On a shared host one CPU
+  // can be much slower than the other for minutes (here 1.6x), and a program
+  // moved between them mid-run compares a wisp run on one with a plain run on
+  // the other.
+  if (int cpu = sched_getcpu(); cpu >= 0) {
+    cpu_set_t one;
+    CPU_ZERO(&one);
+    CPU_SET(cpu, &one);
+    if (sched_setaffinity(0, sizeof one, &one) == 0) std::printf("gtk_menu_bench: every run on CPU %d\n", cpu);
   }
   // Interleaved runs unless the command line says otherwise (a later flag wins).
   std::vector<char*> args(argv, argv + argc);

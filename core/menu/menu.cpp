@@ -80,8 +80,6 @@ std::shared_ptr<PendingPushes> g_open_batch;
 
 void CloseBatch() { g_open_batch.reset(); }
 
-// Adds `snapshots` to the open batch when it may still take them; otherwise
-// returns a new batch holding them, for the caller to post. Under g_mu.
 // The open batch when pushes may still join it. Under g_mu.
 PendingPushes* JoinableBatch() {
   if (g_open_batch && g_open_batch->posted_after != 0 && g_open_batch->posted_after == App().Loop().Posted()) {
@@ -101,6 +99,8 @@ platform::MenuItem* LastPushOf(int64_t id) {
   return const_cast<platform::MenuItem*>(last.get());
 }
 
+// Adds `snapshots` to the open batch when it may still take them; otherwise
+// returns a new batch holding them, for the caller to post. Under g_mu.
 std::shared_ptr<PendingPushes> QueuePushes(std::vector<std::shared_ptr<const platform::MenuItem>>& snapshots) {
   if (snapshots.empty()) return nullptr;
   if (PendingPushes* batch = JoinableBatch()) {

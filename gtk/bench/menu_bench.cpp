@@ -15,6 +15,10 @@
 //   application's menu bar is) current and changes the live widget; against
 //   the plain program's setters on widgets it kept in an array.
 //
+// - Update in turns: the same two updates, one round of each after the other
+//   in one benchmark, compared pair by pair: the figure to read on a shared
+//   host, whose slow spells skew medians of runs taken seconds apart.
+//
 // The benchmarks run on the UI thread of a real application on this backend,
 // from its ready action.
 //
@@ -24,6 +28,8 @@
 #include <gtk/gtk.h>
 #include <sched.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <map>
@@ -264,6 +270,72 @@ void BM_RawUpdate(benchmark::State& state) {
   gtk_widget_destroy(bar);
 }
 
+// Both updates in turns, one round of each after the other, over and over:
+// the host's slow spells last seconds and hit both of a pair alike, so each
+// pair's ratio holds where medians of separate runs, taken in different
+// spells, do not. Reports the medians of the rounds and of the pairs' ratios.
+void BM_UpdateInTurns(benchmark::State& state) {
+  Window wisp_window;
+  auto model = Model();
+  wisp::App().SetApplicationMenu(model);
+  wisp_window.Settle();
+  auto tree = wisp::gtk::MenuTree::Bar(*wisp::SnapshotMenu(*model), wisp_window.accels,
+                                       [](const MenuItem&) { ++clicks; });
+  gtk_box_pack_start(GTK_BOX(wisp_window.box), tree->Widget(), FALSE, FALSE, 0);
+  gtk_widget_show(tree->Widget());
+  wisp_window.Settle();
+  std::vector<std::pair<wisp::MenuItemPtr, std::string>> items;
+  for (const auto& top : model->Items()) {
+    for (const auto& item : top->PreparedSubmenu()->Items()) items.emplace_back(item, item->CurrentLabel());
+  }
+
+  Window raw_window;
+  ParsedAccels parsed = ParseAccels();
+  std::vector<std::pair<GtkWidget*, std::string>> widgets;
+  GtkWidget* bar = RawBar(raw_window.accels, parsed, &widgets);
+  gtk_box_pack_start(GTK_BOX(raw_window.box), bar, FALSE, FALSE, 0);
+  gtk_widget_show(bar);
+  raw_window.Settle();
+
+  using Clock = std::chrono::steady_clock;
+  auto ms = [](Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); };
+  std::vector<double> wisp_ms, raw_ms, ratios;
+  bool flip = false;
+  for (auto _ : state) {
+    flip = !flip;
+    const auto t0 = Clock::now();
+    for (auto& [item, label] : items) {
+      item->SetLabel(flip ? label + " (on)" : label);
+      item->SetEnabled(!flip);
+    }
+    wisp_window.Settle();
+    const auto t1 = Clock::now();
+    for (auto& [widget, label] : widgets) {
+      if (GTK_IS_SEPARATOR_MENU_ITEM(widget)) {
+        gtk_widget_set_visible(widget, TRUE);
+        continue;
+      }
+      gtk_menu_item_set_label(GTK_MENU_ITEM(widget), (flip ? label + " (on)" : label).c_str());
+      gtk_widget_set_sensitive(widget, !flip);
+    }
+    raw_window.Settle();
+    const auto t2 = Clock::now();
+    wisp_ms.push_back(ms(t1 - t0));
+    raw_ms.push_back(ms(t2 - t1));
+    ratios.push_back(wisp_ms.back() / raw_ms.back());
+  }
+  auto median = [](std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    return v.empty() ? 0.0 : v[v.size() / 2];
+  };
+  state.counters["wisp_ms"] = median(wisp_ms);
+  state.counters["plain_ms"] = median(raw_ms);
+  state.counters["ratio"] = median(ratios);
+  gtk_widget_destroy(bar);
+  wisp::App().SetApplicationMenu(nullptr);
+  wisp_window.Settle();
+}
+
 // Medians of nine runs each, the runs of all four taken in a shuffled order
 // (see main): on a shared machine the speed swings for seconds at a time, and
 // runs taken in turns see the same swings.
@@ -272,6 +344,7 @@ BENCHMARK(BM_WispBuild)->Unit(benchmark::kMillisecond)->Repetitions(kRepetitions
 BENCHMARK(BM_RawBuild)->Unit(benchmark::kMillisecond)->Repetitions(kRepetitions)->DisplayAggregatesOnly(true);
 BENCHMARK(BM_WispUpdate)->Unit(benchmark::kMillisecond)->Repetitions(kRepetitions)->DisplayAggregatesOnly(true);
 BENCHMARK(BM_RawUpdate)->Unit(benchmark::kMillisecond)->Repetitions(kRepetitions)->DisplayAggregatesOnly(true);
+BENCHMARK(BM_UpdateInTurns)->Unit(benchmark::kMillisecond)->MinTime(5.0);
 
 // Prints the usual table, then each wisp figure over its plain program's
 // (medians).
@@ -283,6 +356,11 @@ class RatioReporter : public benchmark::ConsoleReporter {
       // The median when there are repetitions, else the one run.
       if (run.run_type == Run::RT_Aggregate && run.aggregate_name != "median") continue;
       times_[run.run_name.function_name] = {run.GetAdjustedRealTime(), run.GetAdjustedCPUTime()};
+      if (run.run_name.function_name == "BM_UpdateInTurns") {
+        for (const char* key : {"wisp_ms", "plain_ms", "ratio"}) {
+          if (auto it = run.counters.find(key); it != run.counters.end()) turns_[key] = it->second.value;
+        }
+      }
     }
   }
   void Finalize() override {
@@ -298,10 +376,15 @@ class RatioReporter : public benchmark::ConsoleReporter {
                     wisp.first / raw.first, wisp.second, raw.second, wisp.second / raw.second);
       }
     }
+    if (!turns_.empty()) {
+      std::printf("%-8s %10.3f %10.3f %6.2f   (in turns: medians of the rounds and of each pair's ratio)\n", "Update",
+                  turns_["wisp_ms"], turns_["plain_ms"], turns_["ratio"]);
+    }
   }
 
  private:
   std::map<std::string, std::pair<double, double>> times_;  // real, CPU
+  std::map<std::string, double> turns_;
 };
 
 }  // namespace

@@ -64,7 +64,8 @@ std::optional<platform::Color> ColourOf(const std::string& text) {
 // that batch's task is the last one queued: no push may overtake a task posted
 // after an earlier one (a menu install carrying its own snapshot, say).
 //
-// A push of the item the batch's last push is of replaces that push: both run
+// A push of the item the batch's last push is of replaces that push (the
+// snapshot is filled again in place, see LastPushOf): both run
 // in the same task, so the earlier state would only ever be seen by the next
 // call, and a snapshot is the whole item. Setting a label and then the
 // enabled state of one item costs the backend one update; pushes of other
@@ -104,14 +105,7 @@ platform::MenuItem* LastPushOf(int64_t id) {
 std::shared_ptr<PendingPushes> QueuePushes(std::vector<std::shared_ptr<const platform::MenuItem>>& snapshots) {
   if (snapshots.empty()) return nullptr;
   if (PendingPushes* batch = JoinableBatch()) {
-    auto& pushes = batch->pushes;
-    for (auto& s : snapshots) {
-      if (!pushes.empty() && pushes.back()->ID == s->ID) {
-        pushes.back() = std::move(s);
-      } else {
-        pushes.push_back(std::move(s));
-      }
-    }
+    for (auto& s : snapshots) batch->pushes.push_back(std::move(s));
     return nullptr;
   }
   auto batch = std::make_shared<PendingPushes>();

@@ -87,21 +87,17 @@ constexpr char kRawPage[] = R"HTML(<!doctype html><title>raw</title><script>
   window.__r = (v) => wake(v);
   const ask = (m) => new Promise((resolve) => { waiter = resolve; post(m); });
   const value = (size) => JSON.stringify('x'.repeat(size - 2));
+  // The program pushes n values its way (`what`); done when the last arrives.
+  const pushed = async (what, n, size) => {
+    count = 0;
+    target = n;
+    const t = now();
+    await ask(what + ' ' + n + ' ' + size);
+    return now() - t;
+  };
   const tests = {
-    async push(n, size) {
-      count = 0;
-      target = n;
-      const t = now();
-      await ask('push ' + n + ' ' + size);
-      return now() - t;
-    },
-    async pushBatch(n, size) {
-      count = 0;
-      target = n;
-      const t = now();
-      await ask('pushb ' + n + ' ' + size);
-      return now() - t;
-    },
+    push: (n, size) => pushed('push', n, size),
+    pushBatch: (n, size) => pushed('pushb', n, size),
     async get(n, size) {
       const t = now();
       for (let i = 0; i < n; i++) if ((await ask('get ' + size)).length !== size - 2) throw new Error('short');

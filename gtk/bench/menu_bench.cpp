@@ -211,52 +211,61 @@ void BM_RawBuild(benchmark::State& state) {
   }
 }
 
-void BM_WispUpdate(benchmark::State& state) {
+// The wisp side of the update: the model's bar in a window of its own, the
+// tree installed as the application menu (the backend keeps that copy for
+// windows made later, so every update reaches it as well as the widgets).
+struct WispUpdater {
   Window w;
-  auto model = Model();
-  // The backend keeps the application menu for windows made later: every
-  // update reaches that copy as well as the widgets.
-  wisp::App().SetApplicationMenu(model);
-  w.Settle();
-  auto tree = wisp::gtk::MenuTree::Bar(*wisp::SnapshotMenu(*model), w.accels, [](const MenuItem&) { ++clicks; });
-  gtk_box_pack_start(GTK_BOX(w.box), tree->Widget(), FALSE, FALSE, 0);
-  gtk_widget_show(tree->Widget());
-  w.Settle();
+  std::shared_ptr<wisp::Menu> model = Model();
+  std::unique_ptr<wisp::gtk::MenuTree> tree;
   std::vector<std::pair<wisp::MenuItemPtr, std::string>> items;
-  for (const auto& top : model->Items()) {
-    for (const auto& item : top->PreparedSubmenu()->Items()) items.emplace_back(item, item->CurrentLabel());
+
+  WispUpdater() {
+    wisp::App().SetApplicationMenu(model);
+    w.Settle();
+    tree = wisp::gtk::MenuTree::Bar(*wisp::SnapshotMenu(*model), w.accels, [](const MenuItem&) { ++clicks; });
+    gtk_box_pack_start(GTK_BOX(w.box), tree->Widget(), FALSE, FALSE, 0);
+    gtk_widget_show(tree->Widget());
+    w.Settle();
+    for (const auto& top : model->Items()) {
+      for (const auto& item : top->PreparedSubmenu()->Items()) items.emplace_back(item, item->CurrentLabel());
+    }
   }
-  bool flip = false;
-  for (auto _ : state) {
-    flip = !flip;
+  ~WispUpdater() {
+    wisp::App().SetApplicationMenu(nullptr);
+    w.Settle();
+  }
+  // Every item's label and enabled state through the model's setters.
+  void Round(bool flip) {
     for (auto& [item, label] : items) {
       item->SetLabel(flip ? label + " (on)" : label);
       item->SetEnabled(!flip);
     }
     w.Settle();  // runs the pushed updates, then what GTK queued
   }
-  // The updates did reach the widgets.
-  GtkWidget* first = tree->ItemWidget(items.front().first->Number());
-  const char* shown = first ? gtk_menu_item_get_label(GTK_MENU_ITEM(first)) : nullptr;
-  if (!shown || std::string(shown).find(" (on)") == std::string::npos) {
-    if (flip) state.SkipWithError("the model's updates did not reach the menu");
+  // Whether the last round (with `flip`) reached the widgets.
+  bool Shown(bool flip) const {
+    GtkWidget* first = tree->ItemWidget(items.front().first->Number());
+    const char* shown = first ? gtk_menu_item_get_label(GTK_MENU_ITEM(first)) : nullptr;
+    return !flip || (shown && std::string(shown).find(" (on)") != std::string::npos);
   }
-  wisp::App().SetApplicationMenu(nullptr);
-  w.Settle();
-}
+};
 
-void BM_RawUpdate(benchmark::State& state) {
+// The plain side: the same bar as wisp's, shortcuts and all, changed through
+// GTK's setters on widgets kept in an array.
+struct RawUpdater {
   Window w;
   ParsedAccels parsed = ParseAccels();
-  // The same bar as wisp's, shortcuts and all.
   std::vector<std::pair<GtkWidget*, std::string>> items;
   GtkWidget* bar = RawBar(w.accels, parsed, &items);
-  gtk_box_pack_start(GTK_BOX(w.box), bar, FALSE, FALSE, 0);
-  gtk_widget_show(bar);
-  w.Settle();
-  bool flip = false;
-  for (auto _ : state) {
-    flip = !flip;
+
+  RawUpdater() {
+    gtk_box_pack_start(GTK_BOX(w.box), bar, FALSE, FALSE, 0);
+    gtk_widget_show(bar);
+    w.Settle();
+  }
+  ~RawUpdater() { gtk_widget_destroy(bar); }
+  void Round(bool flip) {
     for (auto& [item, label] : items) {
       if (GTK_IS_SEPARATOR_MENU_ITEM(item)) {
         gtk_widget_set_visible(item, TRUE);
@@ -267,7 +276,19 @@ void BM_RawUpdate(benchmark::State& state) {
     }
     w.Settle();
   }
-  gtk_widget_destroy(bar);
+};
+
+void BM_WispUpdate(benchmark::State& state) {
+  WispUpdater wisp;
+  bool flip = false;
+  for (auto _ : state) wisp.Round(flip = !flip);
+  if (!wisp.Shown(flip)) state.SkipWithError("the model's updates did not reach the menu");
+}
+
+void BM_RawUpdate(benchmark::State& state) {
+  RawUpdater raw;
+  bool flip = false;
+  for (auto _ : state) raw.Round(flip = !flip);
 }
 
 // Both updates in turns, one round of each after the other, over and over:
@@ -275,28 +296,8 @@ void BM_RawUpdate(benchmark::State& state) {
 // pair's ratio holds where medians of separate runs, taken in different
 // spells, do not. Reports the medians of the rounds and of the pairs' ratios.
 void BM_UpdateInTurns(benchmark::State& state) {
-  Window wisp_window;
-  auto model = Model();
-  wisp::App().SetApplicationMenu(model);
-  wisp_window.Settle();
-  auto tree = wisp::gtk::MenuTree::Bar(*wisp::SnapshotMenu(*model), wisp_window.accels,
-                                       [](const MenuItem&) { ++clicks; });
-  gtk_box_pack_start(GTK_BOX(wisp_window.box), tree->Widget(), FALSE, FALSE, 0);
-  gtk_widget_show(tree->Widget());
-  wisp_window.Settle();
-  std::vector<std::pair<wisp::MenuItemPtr, std::string>> items;
-  for (const auto& top : model->Items()) {
-    for (const auto& item : top->PreparedSubmenu()->Items()) items.emplace_back(item, item->CurrentLabel());
-  }
-
-  Window raw_window;
-  ParsedAccels parsed = ParseAccels();
-  std::vector<std::pair<GtkWidget*, std::string>> widgets;
-  GtkWidget* bar = RawBar(raw_window.accels, parsed, &widgets);
-  gtk_box_pack_start(GTK_BOX(raw_window.box), bar, FALSE, FALSE, 0);
-  gtk_widget_show(bar);
-  raw_window.Settle();
-
+  WispUpdater wisp;
+  RawUpdater raw;
   using Clock = std::chrono::steady_clock;
   auto ms = [](Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); };
   std::vector<double> wisp_ms, raw_ms, ratios;
@@ -304,26 +305,15 @@ void BM_UpdateInTurns(benchmark::State& state) {
   for (auto _ : state) {
     flip = !flip;
     const auto t0 = Clock::now();
-    for (auto& [item, label] : items) {
-      item->SetLabel(flip ? label + " (on)" : label);
-      item->SetEnabled(!flip);
-    }
-    wisp_window.Settle();
+    wisp.Round(flip);
     const auto t1 = Clock::now();
-    for (auto& [widget, label] : widgets) {
-      if (GTK_IS_SEPARATOR_MENU_ITEM(widget)) {
-        gtk_widget_set_visible(widget, TRUE);
-        continue;
-      }
-      gtk_menu_item_set_label(GTK_MENU_ITEM(widget), (flip ? label + " (on)" : label).c_str());
-      gtk_widget_set_sensitive(widget, !flip);
-    }
-    raw_window.Settle();
+    raw.Round(flip);
     const auto t2 = Clock::now();
     wisp_ms.push_back(ms(t1 - t0));
     raw_ms.push_back(ms(t2 - t1));
     ratios.push_back(wisp_ms.back() / raw_ms.back());
   }
+  if (!wisp.Shown(flip)) state.SkipWithError("the model's updates did not reach the menu");
   auto median = [](std::vector<double> v) {
     std::sort(v.begin(), v.end());
     return v.empty() ? 0.0 : v[v.size() / 2];
@@ -331,9 +321,6 @@ void BM_UpdateInTurns(benchmark::State& state) {
   state.counters["wisp_ms"] = median(wisp_ms);
   state.counters["plain_ms"] = median(raw_ms);
   state.counters["ratio"] = median(ratios);
-  gtk_widget_destroy(bar);
-  wisp::App().SetApplicationMenu(nullptr);
-  wisp_window.Settle();
 }
 
 // Medians of nine runs each, the runs of all four taken in a shuffled order
